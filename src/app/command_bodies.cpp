@@ -1,0 +1,13 @@
+#include "app/command_bodies.hpp"
+
+#include "vault/vault_commands.hpp"
+
+namespace tq {
+
+CommandBodies all_command_bodies() {
+    CommandBodies bodies;
+    add_vault_commands(bodies);
+    return bodies;
+}
+
+}  // namespace tq

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tq {
+
+// Where a command's one page argument comes from.
+enum class ArgumentKey { none, data, path };
+
+// What the page receives when the body ends normally.
+enum class AnswerKind { text, null };
+
+struct CommandSpec {
+    std::string_view name;
+    ArgumentKey key;
+    bool takes_storage;
+    AnswerKind answer;
+    // Runs one at a time with every other such command: it touches the data
+    // folder or the working directory.
+    bool uses_data_folder;
+};
+
+inline constexpr std::size_t command_count = 34;
+
+extern const std::array<CommandSpec, command_count> command_table;
+
+// The command whose name has exactly these bytes, if any.
+[[nodiscard]] std::optional<CommandSpec> find_command(std::string_view name);
+
+[[nodiscard]] std::string_view key_name(ArgumentKey key);
+
+}  // namespace tq

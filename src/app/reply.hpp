@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/command_table.hpp"
+#include "core/json_rules.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tq {
+
+// The caller's side of one page call: exactly one answer or one rejection
+// can travel back, and the caller learns when the call's task has ended.
+struct ReplyChannel {
+    std::function<void(const Json& answer)> resolve;
+    std::function<void(const std::string& error)> reject;
+    // Called once the task is over, whether it answered or not; may be empty.
+    std::function<void()> ended;
+};
+
+// A command body's handle on its reply. Copies share one state; when the
+// last copy goes away the task has ended, and a call that was never
+// answered stays unanswered.
+class Reply {
+public:
+    Reply(ReplyChannel channel, AnswerKind kind);
+
+    // The body's text answer. A body of a command that answers null must
+    // not send text: that counts as a failure and nothing is sent.
+    void send_text(std::string text) const;
+    // The null answer of a command whose body produces nothing.
+    void send_nothing() const;
+    void reject(const std::string& error) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace tq

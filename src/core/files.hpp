@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+// The whole content of a file; fails when it cannot be opened or read.
+[[nodiscard]] std::string read_whole_file(const std::filesystem::path& path);
+
+// Creates or truncates the file and writes the bytes.
+void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Replaces a record so that a crash or a failed write never leaves it torn:
+// a temporary file in the same folder is written and synced, then renamed
+// over the old one, and the folder is synced. On failure the old file stays
+// and the temporary file is removed.
+void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// True only when nothing at all (file, folder, link) exists at the path.
+[[nodiscard]] bool is_missing(const std::filesystem::path& path);
+
+// Creates one folder; its parent must already exist.
+void create_folder(const std::filesystem::path& path);
+
+}  // namespace tq

@@ -1,0 +1,82 @@
+#include "core/json_rules.hpp"
+
+#include "core/failure.hpp"
+
+#include <charconv>
+#include <iterator>
+
+namespace tq {
+
+Json parse_json(std::string_view text) {
+    Json value = Json::parse(text, nullptr, false);
+    if (value.is_discarded()) fail("malformed JSON");
+    return value;
+}
+
+std::string compact(const Json& value) { return value.dump(); }
+
+bool is_true(const Json& value) { return value.is_boolean() && value.get<bool>(); }
+
+bool is_integer(const Json& value) {
+    return value.is_number_integer() || value.is_number_unsigned();
+}
+
+void ordered_set(Json& object, const std::string& key, Json value) {
+    object[key] = std::move(value);
+}
+
+void ordered_remove(Json& object, const std::string& key) {
+    if (!object.is_object() || !object.contains(key)) return;
+    const std::string last_key = std::prev(object.end()).key();
+    Json rebuilt = Json::object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == key) {
+            if (last_key != key) rebuilt[last_key] = std::move(object[last_key]);
+        } else if (it.key() != last_key) {
+            rebuilt[it.key()] = std::move(it.value());
+        }
+    }
+    object = std::move(rebuilt);
+}
+
+const Json& member(const Json& object, const std::string& key) {
+    if (!object.is_object()) fail("not an object");
+    auto found = object.find(key);
+    if (found == object.end()) fail("missing key " + key);
+    return *found;
+}
+
+const std::string& string_member(const Json& object, const std::string& key) {
+    const Json& value = member(object, key);
+    if (!value.is_string()) fail("not a string: " + key);
+    return value.get_ref<const std::string&>();
+}
+
+namespace {
+
+// Shortest round-trip text of a double, always with a decimal point or
+// exponent so that it reads as a fractional number.
+std::string float_text(double value) {
+    char buffer[64];
+    auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value);
+    std::string text(buffer, error == std::errc{} ? end : buffer);
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
+}
+
+}  // namespace
+
+std::string kind_word(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
+    case Json::value_t::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
+    case Json::value_t::string: return "string " + value.dump();
+    case Json::value_t::array: return "sequence";
+    default: return "map";
+    }
+}
+
+}  // namespace tq

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+// Every record keeps its keys in insertion order.
+using Json = nlohmann::ordered_json;
+
+// Parses one JSON value; white space around it is allowed, anything else
+// (including text that is not UTF-8) ends the command.
+[[nodiscard]] Json parse_json(std::string_view text);
+
+// Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is.
+[[nodiscard]] std::string compact(const Json& value);
+
+// Only the JSON boolean true counts as true.
+[[nodiscard]] bool is_true(const Json& value);
+
+// An integer written without fraction or exponent; 1.0 and "1" are not.
+[[nodiscard]] bool is_integer(const Json& value);
+
+// Sets a key: an existing key keeps its place, a new one is appended.
+void ordered_set(Json& object, const std::string& key, Json value);
+
+// Removes a key by moving the object's last key into the freed place.
+void ordered_remove(Json& object, const std::string& key);
+
+// The member named key, or fails when the value is no object or lacks it.
+[[nodiscard]] const Json& member(const Json& object, const std::string& key);
+
+// A string member's text, or fails.
+[[nodiscard]] const std::string& string_member(const Json& object, const std::string& key);
+
+// Describes a value the way argument errors name what they found:
+// "null", "boolean `true`", "integer `64`", "floating point `1.5`",
+// "string \"x\"", "sequence" or "map".
+[[nodiscard]] std::string kind_word(const Json& value);
+
+}  // namespace tq

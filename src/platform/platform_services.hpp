@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/clock.hpp"
+#include "platform/random_source.hpp"
+
+#include <memory>
+
+namespace tq {
+
+// The operating-system services the commands reach, each replaceable by a
+// test double.
+struct PlatformServices {
+    std::shared_ptr<RandomSource> random;
+    std::shared_ptr<Clock> clock;
+};
+
+// The real services of this machine.
+[[nodiscard]] PlatformServices system_services();
+
+}  // namespace tq

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/context.hpp"
+
+#include <string>
+
+namespace tq {
+
+// The page's random and digest commands.
+[[nodiscard]] std::string get_random(const std::string& data, Context& context);
+[[nodiscard]] std::string get_sha256(const std::string& data);
+[[nodiscard]] std::string get_sha512(const std::string& data);
+
+// Reads an unsigned 32-bit count: an optional "+", then decimal digits only.
+[[nodiscard]] std::uint32_t parse_count(const std::string& text);
+
+}  // namespace tq

@@ -1,0 +1,59 @@
+#include "headless_driver.hpp"
+
+#include "app/command_bodies.hpp"
+
+#include <future>
+#include <mutex>
+
+namespace tq {
+namespace {
+
+// What came back for one call, filled from the pool's threads.
+struct Outcome {
+    std::mutex lock;
+    Json line = {{"no_answer", true}};
+    std::promise<void> ended;
+};
+
+ReplyChannel recording_channel(const std::shared_ptr<Outcome>& outcome) {
+    return ReplyChannel{
+        .resolve = [outcome](const Json& answer) {
+            std::lock_guard guard(outcome->lock);
+            outcome->line = {{"answer", answer}};
+        },
+        .reject = [outcome](const std::string& error) {
+            std::lock_guard guard(outcome->lock);
+            outcome->line = {{"rejected", error}};
+        },
+        .ended = [outcome] { outcome->ended.set_value(); },
+    };
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services)
+    : HeadlessDriver(start_folder, std::move(services), all_command_bodies()) {}
+
+HeadlessDriver::HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services,
+                               CommandBodies bodies)
+    : context_(start_folder, std::move(services)), dispatcher_(context_, std::move(bodies), pool_) {}
+
+HeadlessDriver::~HeadlessDriver() { pool_.join(); }
+
+std::string HeadlessDriver::run_line(const std::string& line) {
+    const Json call = Json::parse(line, nullptr, false);
+    if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
+        return compact(Json{{"invalid_line", line}});
+    auto outcome = std::make_shared<Outcome>();
+    auto ended = outcome->ended.get_future();
+    dispatcher_.invoke_handler(PageCall{
+        .name = call["cmd"].get<std::string>(),
+        .arguments = call.contains("args") ? call["args"] : Json(),
+        .reply = recording_channel(outcome),
+    });
+    ended.wait();
+    std::lock_guard guard(outcome->lock);
+    return compact(outcome->line);
+}
+
+}  // namespace tq
