@@ -54,13 +54,13 @@ const std::string& string_member(const Json& object, const std::string& key) {
 
 namespace {
 
-// Shortest round-trip text of a double, always with a decimal point or
-// exponent so that it reads as a fractional number.
+// Shortest round-trip digits of a double in plain decimal notation, always
+// with a decimal point so that it reads as a fractional number.
 std::string float_text(double value) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value);
+    char buffer[512];
+    auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed);
     std::string text(buffer, error == std::errc{} ? end : buffer);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    if (text.find('.') == std::string::npos) text += ".0";
     return text;
 }
 

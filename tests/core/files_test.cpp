@@ -1,0 +1,59 @@
+#include "core/files.hpp"
+#include "core/working_directory.hpp"
+#include "support/temp_folder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tq {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Files, AtomicReplaceWritesWholeRecordsAndLeavesNoTemporaryFile) {
+    testing::TempFolder folder;
+    const auto record = folder.path() / "profile.json";
+    replace_file_atomically(record, "{\"a\":1}");
+    replace_file_atomically(record, "{}");
+    EXPECT_EQ(read_whole_file(record), "{}");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST(Files, FailedAtomicReplaceLeavesTheOldEntryAndRemovesTheTemporaryFile) {
+    testing::TempFolder folder;
+    const auto occupied = folder.path() / "credentials.json";
+    fs::create_directory(occupied);
+    write_whole_file(occupied / "inside", "kept");
+    EXPECT_ANY_THROW(replace_file_atomically(occupied, "new"));
+    EXPECT_EQ(read_whole_file(occupied / "inside"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    EXPECT_ANY_THROW(replace_file_atomically(folder.path() / "no_folder" / "x.json", "{}"));
+}
+
+TEST(Files, MissingMeansNothingAtAllAndFoldersAreMadeOneLevelAtATime) {
+    testing::TempFolder folder;
+    EXPECT_TRUE(is_missing(folder.path() / "dat"));
+    fs::create_symlink(folder.path() / "nowhere", folder.path() / "dangling");
+    EXPECT_FALSE(is_missing(folder.path() / "dangling"));
+    EXPECT_ANY_THROW(create_folder(folder.path() / "dat" / "accounts"));
+    create_folder(folder.path() / "dat");
+    EXPECT_ANY_THROW(create_folder(folder.path() / "dat"));
+    EXPECT_ANY_THROW((void)read_whole_file(folder.path() / "absent.json"));
+}
+
+TEST(WorkingDirectory, MovesByRelativeStepsAndStaysWhenTheTargetIsNoFolder) {
+    testing::TempFolder folder;
+    fs::create_directories(folder.path() / "dat" / "accounts" / "X" / "root");
+    write_whole_file(folder.path() / "file", "");
+    WorkingDirectory directory(folder.path());
+    directory.move_to("./dat/accounts/X/root/");
+    EXPECT_EQ(directory.current(), folder.path() / "dat" / "accounts" / "X" / "root");
+    EXPECT_EQ(directory.resolve("../dat"), directory.current() / "../dat");
+    directory.move_to("../../../../");
+    EXPECT_EQ(directory.current(), folder.path());
+    EXPECT_ANY_THROW(directory.move_to("./missing/"));
+    EXPECT_ANY_THROW(directory.move_to("./file"));
+    EXPECT_EQ(directory.current(), folder.path());
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,68 @@
+#include "core/json_rules.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tq {
+namespace {
+
+TEST(JsonRules, SettingKeepsPlaceAndRemovingMovesTheLastKeyIntoTheGap) {
+    struct Case {
+        const char* before;
+        const char* remove;
+        const char* after;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":2,"c":3,"d":4})", "b", R"({"a":1,"d":4,"c":3})"},
+        {R"({"a":1,"b":2,"c":3})", "c", R"({"a":1,"b":2})"},
+        {R"({"a":1})", "a", R"({})"},
+        {R"({"a":1,"b":2})", "z", R"({"a":1,"b":2})"},
+    };
+    for (const auto& [before, key, after] : cases) {
+        Json object = parse_json(before);
+        ordered_remove(object, key);
+        EXPECT_EQ(compact(object), after) << before << " without " << key;
+    }
+    Json object = parse_json(R"({"a":1,"b":2})");
+    ordered_set(object, "a", "x");
+    ordered_set(object, "c", true);
+    EXPECT_EQ(compact(object), R"({"a":"x","b":2,"c":true})");
+}
+
+TEST(JsonRules, OnlyTheBooleanTrueIsTrueAndOnlyPlainIntegersAreIntegers) {
+    struct Case {
+        const char* text;
+        bool is_true;
+        bool is_integer;
+    };
+    const Case cases[] = {
+        {"true", true, false}, {"false", false, false}, {R"("true")", false, false}, {"1", false, true},
+        {"-7", false, true},   {"1.0", false, false},   {"1e2", false, false},       {R"("1")", false, false},
+        {"null", false, false},
+    };
+    for (const auto& [text, expect_true, expect_integer] : cases) {
+        const Json value = parse_json(text);
+        EXPECT_EQ(is_true(value), expect_true) << text;
+        EXPECT_EQ(is_integer(value), expect_integer) << text;
+    }
+}
+
+TEST(JsonRules, CompactTextKeepsUtf8AndOrder) {
+    EXPECT_EQ(compact(parse_json(" { \"z\" : [ 1 , \"\\u00e9\" ] , \"a\" : null } ")), "{\"z\":[1,\"\xc3\xa9\"],\"a\":null}");
+}
+
+TEST(JsonRules, MalformedTextFails) {
+    for (const char* text : {"", "{", "[1] x", "\"\xff\"", "{'a':1}"}) EXPECT_ANY_THROW((void)parse_json(text)) << text;
+}
+
+TEST(JsonRules, KindWordsNameWhatWasFound) {
+    EXPECT_EQ(kind_word(parse_json("null")), "null");
+    EXPECT_EQ(kind_word(parse_json("false")), "boolean `false`");
+    EXPECT_EQ(kind_word(parse_json("18446744073709551615")), "integer `18446744073709551615`");
+    EXPECT_EQ(kind_word(parse_json("1e-7")), "floating point `0.0000001`");
+    EXPECT_EQ(kind_word(parse_json("-2.5e3")), "floating point `-2500.0`");
+    EXPECT_EQ(kind_word(parse_json("[]")), "sequence");
+    EXPECT_EQ(kind_word(parse_json("{}")), "map");
+}
+
+}  // namespace
+}  // namespace tq
