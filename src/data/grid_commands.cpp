@@ -79,8 +79,10 @@ std::string profile_export_image(const std::string& grid_export, Context& contex
     const bool change_in_progress = is_true(flag);
     // The grid's file name is checked before anything is written or removed.
     const NewGrid grid = read_grid_export(request);
-    if (change_in_progress) save_replacement_grid(profile, grid, context);
-    else save_first_grid(profile, grid, context);
+    if (change_in_progress)
+        save_replacement_grid(profile, grid, context);
+    else
+        save_first_grid(profile, grid, context);
     return "success";
 }
 

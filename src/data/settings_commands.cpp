@@ -16,15 +16,15 @@ void flip_theme(Json& profile) {
     if (!profile.is_object()) return;
     const auto theme = profile.find("theme");
     if (theme == profile.end() || !is_integer(*theme)) return;
-    if (*theme == 0) *theme = 1;
-    else if (*theme == 1) *theme = 0;
+    if (*theme == 0)
+        *theme = 1;
+    else if (*theme == 1)
+        *theme = 0;
 }
 
 }  // namespace
 
-std::string bank_import(Context& context) {
-    return read_text_file(context.working_directory.resolve(bank_path));
-}
+std::string bank_import(Context& context) { return read_text_file(context.working_directory.resolve(bank_path)); }
 
 std::string bank_export(const std::string& bank, Context& context) {
     // Stored as the page sent it, never parsed.

@@ -33,7 +33,7 @@ Json small_bank() {
 }
 
 class CheckIconsTest : public ::testing::Test {
-protected:
+   protected:
     CheckIconsTest() {
         folder.add_account(id, "{}");
         folder.write("website_image.json", "\n    " + compact(small_bank()) + "\n    ");
@@ -53,7 +53,9 @@ TEST_F(CheckIconsTest, Cases) {
         {"GitHub", "data:image/jpeg;base64,R0g="},
         {"GITHUB", "data:image/jpeg;base64,R0g="},
         {"dup", "second"},
-        {"\u212A" "B", "data:kelvin"},
+        {"\u212A"
+         "B",
+         "data:kelvin"},
         {"STRAßE", "data:sharp-s"},
         {"STRASSE", "fail"},
         {"\u0130X", "data:dotted"},

@@ -50,7 +50,8 @@ std::string DataFolder::listing() const {
 }
 
 Json sample_profile(const std::string& id) {
-    return Json::parse(R"({"id":")" + id + R"(","name":"Ann","image":"data:a","account":false,"config":false,)"
+    return Json::parse(R"({"id":")" + id +
+                       R"(","name":"Ann","image":"data:a","account":false,"config":false,)"
                        R"("theme":1,"grid":0,"set":false,"set_new_pass":false,"sa":"5a","sat":"5b","iv":"0",)"
                        R"("tag":"0","len":0,"mask_one":"11","mask_two":"22","hardware_key":0,"usb_path":"",)"
                        R"("extensionVer":0})");

@@ -14,7 +14,7 @@ const std::string settings = account + "dat/settings/";
 const std::string pending = account + "dat/switch/";
 
 class GridCommandsTest : public ::testing::Test {
-protected:
+   protected:
     GridCommandsTest() { start_with(sample_profile(id)); }
 
     void start_with(const Json& profile) {
@@ -129,7 +129,8 @@ TEST_F(GridCommandsTest, MatrixImportFailures) {
     folder.write(settings + "profile.json", compact(profile));
     folder.write(settings + "5matrix.json", "five");
     EXPECT_EQ(folder.call("matrix_import", "settings"), no_answer) << "a text grid keeps its quotes";
-    for (const char* other : {"back_file", "temp", "../../x"}) EXPECT_EQ(folder.call("matrix_import", other), no_answer) << other;
+    for (const char* other : {"back_file", "temp", "../../x"})
+        EXPECT_EQ(folder.call("matrix_import", other), no_answer) << other;
 }
 
 TEST_F(GridCommandsTest, ExportFailsWithoutTheAccountsDataFolder) {

@@ -9,7 +9,7 @@ const std::string id_a(64, 'a');
 const std::string id_b(64, 'b');
 
 class ProfileListTest : public ::testing::Test {
-protected:
+   protected:
     DataFolder folder;
 };
 
@@ -45,9 +45,10 @@ struct ChangeCase {
 TEST_F(ProfileListTest, ChangeProfileCases) {
     const std::string entry_a = R"({"name":"X","image":"i","id":")" + id_a + R"("})";
     const ChangeCase cases[] = {
-        {"no image gives null", R"({"accounts":[{"name":"X","id":")" + id_a + R"("}]})", R"({"name":"A","image":"p","k":1})",
-         answer("success"), R"({"name":"X","image":null,"k":1})"},
-        {"keys appended", R"({"accounts":[)" + entry_a + "]}", R"({"k":1})", answer("success"), R"({"k":1,"name":"X","image":"i"})"},
+        {"no image gives null", R"({"accounts":[{"name":"X","id":")" + id_a + R"("}]})",
+         R"({"name":"A","image":"p","k":1})", answer("success"), R"({"name":"X","image":null,"k":1})"},
+        {"keys appended", R"({"accounts":[)" + entry_a + "]}", R"({"k":1})", answer("success"),
+         R"({"k":1,"name":"X","image":"i"})"},
         {"later entry wins", R"({"accounts":[)" + entry_a + R"(,{"name":"Y","image":"j","id":")" + id_a + R"("}]})",
          R"({"name":"A"})", answer("success"), R"({"name":"Y","image":"j"})"},
         {"null record", R"({"accounts":[)" + entry_a + "]}", "null", answer("success"), R"({"name":"X","image":"i"})"},
@@ -107,8 +108,8 @@ TEST_F(ProfileListTest, ChangeProfileStopsAtARefusedIdBeforeTouchingItsPath) {
     std::filesystem::create_directories(folder.path("x/dat/settings"));
     folder.write("x/dat/settings/profile.json", "{}");
     for (const std::string& id : refused_ids) {
-        const std::string list = R"({"accounts":[{"name":"Z","image":"z","id":")" + id_a + R"("},{"name":"Q","image":"q","id":)" +
-                                 compact(Json(id)) + "}]}";
+        const std::string list = R"({"accounts":[{"name":"Z","image":"z","id":")" + id_a +
+                                 R"("},{"name":"Q","image":"q","id":)" + compact(Json(id)) + "}]}";
         const std::string before = folder.listing();
         EXPECT_EQ(folder.call("change_profile", list), no_answer) << id;
         EXPECT_EQ(folder.listing(), before) << id;
