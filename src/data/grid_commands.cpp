@@ -1,0 +1,89 @@
+#include "data/grid_commands.hpp"
+
+#include "core/failure.hpp"
+#include "core/files.hpp"
+#include "data/grid_file.hpp"
+#include "data/loose_lookup.hpp"
+#include "data/settings_folder.hpp"
+#include "data/text_file.hpp"
+
+namespace tq {
+namespace {
+
+constexpr const char* settings_profile = "../dat/settings/profile.json";
+
+// What the editor sent, each value taken as it is.
+struct NewGrid {
+    Json size;
+    Json hardware_key;
+    std::string file_name;
+    std::string images;
+};
+
+NewGrid read_grid_export(const Json& grid_export) {
+    const Json& size = key_or_null(grid_export, "size");
+    return {size, key_or_null(grid_export, "hardware_key"), grid_file_name(size),
+            compact(element_or_null(key_or_null(grid_export, "images"), 0))};
+}
+
+void remove_if_present(const std::filesystem::path& path) {
+    if (is_missing(path)) return;
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (error) fail("cannot remove " + path.string());
+}
+
+// The grid file is written before the profile that names it.
+void save_first_grid(Json& profile, const NewGrid& grid, Context& context) {
+    replace_file_atomically(context.working_directory.resolve("../dat/settings/" + grid.file_name), grid.images);
+    ordered_set(profile, "account", true);
+    ordered_set(profile, "config", true);
+    ordered_set(profile, "grid", grid.size);
+    ordered_set(profile, "hardware_key", grid.hardware_key);
+    replace_file_atomically(context.working_directory.resolve(settings_profile), compact(profile));
+}
+
+// The settings profile keeps the old grid, masks and key flag, which the
+// first half of the changed login still uses; the pending copy differs in
+// exactly those four keys, its masks "0".
+void save_replacement_grid(Json& profile, const NewGrid& grid, Context& context) {
+    const auto switch_folder = context.working_directory.resolve("../dat/switch");
+    remove_if_present(switch_folder);
+    create_folder(switch_folder);
+    replace_file_atomically(switch_folder / grid.file_name, grid.images);
+    ordered_set(profile, "config", true);
+    ordered_set(profile, "set", true);
+    ordered_set(profile, "set_new_pass", true);
+    replace_file_atomically(context.working_directory.resolve(settings_profile), compact(profile));
+    ordered_set(profile, "grid", grid.size);
+    ordered_set(profile, "mask_one", "0");
+    ordered_set(profile, "mask_two", "0");
+    ordered_set(profile, "hardware_key", grid.hardware_key);
+    replace_file_atomically(switch_folder / "profile.json", compact(profile));
+}
+
+}  // namespace
+
+std::string matrix_import(const std::string& folder, Context& context) {
+    require_settings_folder(folder);
+    const std::string prefix = "../dat/" + folder + "/";
+    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(prefix + "profile.json")));
+    return read_text_file(context.working_directory.resolve(prefix + grid_file_name(key_or_null(profile, "grid"))));
+}
+
+std::string profile_export_image(const std::string& grid_export, Context& context) {
+    const Json request = parse_json(grid_export);
+    Json profile = parse_json(read_whole_file(context.working_directory.resolve(settings_profile)));
+    const Json& flag = key_or_null(profile, "set_new_pass");
+    if (!flag.is_boolean()) return "fail";
+    const bool change_in_progress = is_true(flag);
+    // The grid's file name is checked before anything is written or removed.
+    const NewGrid grid = read_grid_export(request);
+    if (change_in_progress)
+        save_replacement_grid(profile, grid, context);
+    else
+        save_first_grid(profile, grid, context);
+    return "success";
+}
+
+}  // namespace tq

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/context.hpp"
+
+#include <string>
+
+namespace tq {
+
+// The login grid's pictures of a settings folder ("settings" or "switch").
+[[nodiscard]] std::string matrix_import(const std::string& folder, Context& context);
+
+// Stores the grid the editor built: the first grid into the settings folder,
+// or, while a change of login is in progress, the replacement grid as a
+// pending copy in the switch folder. Answers "success", or "fail" when the
+// profile's "set_new_pass" is no boolean.
+[[nodiscard]] std::string profile_export_image(const std::string& grid_export, Context& context);
+
+}  // namespace tq

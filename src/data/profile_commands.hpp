@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/context.hpp"
+
+#include <string>
+
+namespace tq {
+
+// The profile chooser's commands, run from the base folder's index_root.
+[[nodiscard]] std::string load_profile(Context& context);
+[[nodiscard]] std::string change_profile(const std::string& list, Context& context);
+[[nodiscard]] std::string select_profile(const std::string& id, Context& context);
+[[nodiscard]] std::string recover_profile(Context& context);
+
+// Leaves a profile: from the account's root back to the base folder.
+[[nodiscard]] std::string back_to_profile(Context& context);
+
+}  // namespace tq

@@ -1,0 +1,49 @@
+#include "data/settings_commands.hpp"
+
+#include "core/files.hpp"
+#include "core/json_rules.hpp"
+#include "data/settings_folder.hpp"
+#include "data/text_file.hpp"
+
+namespace tq {
+namespace {
+
+constexpr const char* bank_path = "../dat/settings/imageBank.json";
+constexpr const char* profile_path = "../dat/settings/profile.json";
+
+// 0 and 1 swap; anything else, even 1.0 or "1", stays as it is.
+void flip_theme(Json& profile) {
+    if (!profile.is_object()) return;
+    const auto theme = profile.find("theme");
+    if (theme == profile.end() || !is_integer(*theme)) return;
+    if (*theme == 0)
+        *theme = 1;
+    else if (*theme == 1)
+        *theme = 0;
+}
+
+}  // namespace
+
+std::string bank_import(Context& context) { return read_text_file(context.working_directory.resolve(bank_path)); }
+
+std::string bank_export(const std::string& bank, Context& context) {
+    // Stored as the page sent it, never parsed.
+    replace_file_atomically(context.working_directory.resolve(bank_path), bank);
+    return "success";
+}
+
+std::string profile_import(const std::string& folder, Context& context) {
+    require_settings_folder(folder);
+    return read_text_file(context.working_directory.resolve("../dat/" + folder + "/profile.json"));
+}
+
+std::string theme_change(Context& context) {
+    const auto path = context.working_directory.resolve(profile_path);
+    Json profile = parse_json(read_whole_file(path));
+    flip_theme(profile);
+    // Written back in every case, so the record always ends up compact.
+    replace_file_atomically(path, compact(profile));
+    return "success";
+}
+
+}  // namespace tq
