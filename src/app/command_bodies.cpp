@@ -1,5 +1,6 @@
 #include "app/command_bodies.hpp"
 
+#include "data/startup_commands.hpp"
 #include "vault/vault_commands.hpp"
 
 namespace tq {
@@ -7,6 +8,7 @@ namespace tq {
 CommandBodies all_command_bodies() {
     CommandBodies bodies;
     add_vault_commands(bodies);
+    add_startup_commands(bodies);
     return bodies;
 }
 
