@@ -2,6 +2,7 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "data/folder_listing.hpp"
 #include "data/gzip_file_writer.hpp"
 
 #include <archive.h>
@@ -47,7 +48,7 @@ struct PendingEntry {
 };
 
 class TarWriter {
-public:
+   public:
     explicit TarWriter(GzipFileWriter& gzip) : handle_(archive_write_new()) {
         if (!handle_) fail("cannot start the tar writer");
         check(archive_write_set_format_gnutar(handle_.get()));
@@ -70,15 +71,15 @@ public:
         archive_entry_set_uid(entry.get(), 0);
         archive_entry_set_gid(entry.get(), 0);
         check(archive_write_header(handle_.get(), entry.get()));
-        if (!data.empty() && archive_write_data(handle_.get(), data.data(), data.size()) !=
-                                 static_cast<la_ssize_t>(data.size()))
+        if (!data.empty() &&
+            archive_write_data(handle_.get(), data.data(), data.size()) != static_cast<la_ssize_t>(data.size()))
             fail(error_text());
     }
 
     // Writes the end blocks through to the gzip stream.
     void close() { check(archive_write_close(handle_.get())); }
 
-private:
+   private:
     void check(int status) const {
         if (status < ARCHIVE_WARN) fail(error_text());
     }
@@ -92,10 +93,10 @@ private:
 
 void push_folder_entries(std::vector<PendingEntry>& stack, const fs::path& folder, const std::string& prefix,
                          const std::vector<fs::path>& folders_above) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        stack.push_back({it->path(), prefix + it->path().filename().string(), folders_above});
-    if (error) fail("cannot list " + folder.string());
+    for (fs::path& entry : list_folder(folder)) {
+        std::string name = prefix + entry.filename().string();
+        stack.push_back({std::move(entry), std::move(name), folders_above});
+    }
 }
 
 fs::path real_folder(const fs::path& folder) {

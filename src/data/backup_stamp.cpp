@@ -8,10 +8,13 @@ namespace {
 // The nanoseconds in the shortest of 0, 3, 6 or 9 digits that holds them.
 std::string fraction_digits(long long nanoseconds) {
     if (nanoseconds == 0) return "";
-    char buffer[16];
-    if (nanoseconds % 1'000'000 == 0) std::snprintf(buffer, sizeof buffer, "%03lld", nanoseconds / 1'000'000);
-    else if (nanoseconds % 1'000 == 0) std::snprintf(buffer, sizeof buffer, "%06lld", nanoseconds / 1'000);
-    else std::snprintf(buffer, sizeof buffer, "%09lld", nanoseconds);
+    char buffer[32];
+    if (nanoseconds % 1'000'000 == 0)
+        std::snprintf(buffer, sizeof buffer, "%03lld", nanoseconds / 1'000'000);
+    else if (nanoseconds % 1'000 == 0)
+        std::snprintf(buffer, sizeof buffer, "%06lld", nanoseconds / 1'000);
+    else
+        std::snprintf(buffer, sizeof buffer, "%09lld", nanoseconds);
     return buffer;
 }
 

@@ -14,8 +14,7 @@ constexpr int unknown_system = 255;
 
 }  // namespace
 
-GzipFileWriter::GzipFileWriter(const std::filesystem::path& path)
-    : file_(path, std::ios::binary | std::ios::trunc) {
+GzipFileWriter::GzipFileWriter(const std::filesystem::path& path) : file_(path, std::ios::binary | std::ios::trunc) {
     if (!file_) fail("cannot create " + path.string());
     if (deflateInit2(&stream_, compression_level, Z_DEFLATED, gzip_window_bits, memory_level, Z_DEFAULT_STRATEGY) !=
         Z_OK)

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace tq {
@@ -18,13 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::account_id;
 using testing::AccountTree;
-
-std::vector<std::string> folder_names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::folder_names;
 
 bool only_chars(const std::string& text, const char* allowed) {
     return text.find_first_not_of(allowed) == std::string::npos;
@@ -40,8 +33,9 @@ TEST(WriteAccountDefaults, GivesAnAccountHoldingOnlyRootItsTree) {
     EXPECT_TRUE(fs::is_empty(tree.backups()));
     EXPECT_TRUE(fs::is_empty(tree.root()));
     EXPECT_EQ(tree.context().working_directory.current(), tree.root());
-    EXPECT_EQ(read_whole_file(tree.settings() / "credentials.json"),
-              R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[]})");
+    EXPECT_EQ(
+        read_whole_file(tree.settings() / "credentials.json"),
+        R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[]})");
     EXPECT_EQ(read_whole_file(tree.settings() / "temp.json"), "{}");
     EXPECT_EQ(read_whole_file(tree.settings() / "imageBank.json"), R"({"images":[]})");
     EXPECT_EQ(folder_names(tree.settings()),
@@ -58,8 +52,9 @@ TEST(WriteAccountDefaults, GivesAnAccountHoldingOnlyRootItsTree) {
     EXPECT_EQ(profile["id"], account_id);
     EXPECT_EQ(profile["name"], "Ann");
     EXPECT_EQ(profile["image"], "data:image/png;base64,AA");
-    EXPECT_NE(text.find(R"(AA","account":false,"config":false,"theme":1,"grid":0,"set":false,"set_new_pass":false,"sa":")"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(R"(AA","account":false,"config":false,"theme":1,"grid":0,"set":false,"set_new_pass":false,"sa":")"),
+        std::string::npos);
     for (const char* key : {"sa", "sat"}) {
         const auto& salt = profile[key].get_ref<const std::string&>();
         EXPECT_EQ(salt.size(), 256u) << key;

@@ -24,7 +24,8 @@ TEST(AccountId, IsTheSecondPieceFromTheEnd) {
 }
 
 TEST(AccountId, FailsWithoutTwoPiecesOrOnNonUtf8) {
-    for (const char* path : {"", "root", "/data/\xff\xfe/root"}) EXPECT_THROW((void)account_id_of(path), CommandFailure) << path;
+    for (const char* path : {"", "root", "/data/\xff\xfe/root"})
+        EXPECT_THROW((void)account_id_of(path), CommandFailure) << path;
 }
 
 TEST(AccountId, FollowsTheWorkingDirectory) {

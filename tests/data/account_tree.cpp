@@ -3,6 +3,7 @@
 #include "core/files.hpp"
 #include "support/test_services.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace tq::testing {
@@ -16,6 +17,14 @@ std::filesystem::path prepare(const std::filesystem::path& base, const std::stri
 }
 
 }  // namespace
+
+std::vector<std::string> folder_names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::chrono::system_clock::time_point fixed_moment() {
     using namespace std::chrono;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tq::testing {
 
@@ -16,11 +17,14 @@ inline const std::string account_id = "0123456789abcdef0123456789abcdef012345678
 // Repeatable random values and the fixed moment.
 [[nodiscard]] PlatformServices fixed_services();
 
+// The names in a folder, sorted.
+[[nodiscard]] std::vector<std::string> folder_names(const std::filesystem::path& folder);
+
 // A base folder whose profile list holds the given text and whose account
 // folder holds only "root"; the context stands in that "root", as after
 // the profile was entered.
 class AccountTree {
-public:
+   public:
     explicit AccountTree(const std::string& profile_list = R"({"accounts":[]})");
 
     [[nodiscard]] std::filesystem::path base() const { return folder_.path(); }
@@ -31,7 +35,7 @@ public:
 
     Context& context() { return context_; }
 
-private:
+   private:
     TempFolder folder_;
     std::filesystem::path prepared_root_;
     Context context_;

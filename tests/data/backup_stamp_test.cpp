@@ -19,8 +19,7 @@ TEST(BackupStamp, WritesDigitsThenTheShortestExactFractionThenUtc) {
         {whole + microseconds{123456}, "20231115123456123456UTC"},
         {whole + nanoseconds{123456700}, "20231115123456123456700UTC"},
         {whole + nanoseconds{1}, "20231115123456000000001UTC"},
-        {sys_days{year{2024} / 1 / 2} + hours{3} + minutes{4} + seconds{5} + milliseconds{120},
-         "20240102030405120UTC"},
+        {sys_days{year{2024} / 1 / 2} + hours{3} + minutes{4} + seconds{5} + milliseconds{120}, "20240102030405120UTC"},
         {sys_days{year{1970} / 1 / 1}, "19700101000000UTC"},
         {sys_days{year{1970} / 1 / 1} - milliseconds{500}, "19691231235959500UTC"},
     };

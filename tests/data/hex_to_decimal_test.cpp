@@ -28,7 +28,8 @@ TEST(HexToDecimal, WritesPlainDecimal) {
 }
 
 TEST(HexToDecimal, RefusesWhatIsNotHexDigits) {
-    for (const char* text : {"", " 1", "-1", "0x1", "1g", "+f"}) EXPECT_THROW((void)hex_to_decimal(text), CommandFailure) << text;
+    for (const char* text : {"", " 1", "-1", "0x1", "1g", "+f"})
+        EXPECT_THROW((void)hex_to_decimal(text), CommandFailure) << text;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -19,19 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::AccountTree;
 using testing::fixed_services;
+using testing::folder_names;
 
 constexpr std::size_t icon_bank_size = 1'346'356;
 const char* const stamp_archive = "20240102030405120UTC.tar.gz";
 
 std::string asset_icon_bank() {
     return read_whole_file(fs::path(__FILE__).parent_path() / "../../assets/website_image.json");
-}
-
-std::vector<std::string> folder_names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void fill_slots(Storage& storage) {
@@ -124,8 +117,10 @@ void set_profile_flags(AccountTree& tree, const char* account, const char* confi
     write_account_defaults(tree.context());
     Json profile = parse_json(read_whole_file(tree.settings() / "profile.json"));
     if (account) ordered_set(profile, "account", parse_json(account));
-    if (config) ordered_set(profile, "config", parse_json(config));
-    else profile.erase("config");
+    if (config)
+        ordered_set(profile, "config", parse_json(config));
+    else
+        profile.erase("config");
     write_whole_file(tree.settings() / "profile.json", compact(profile));
 }
 
@@ -135,9 +130,9 @@ TEST(InitialStartup, AnswersByTheJsonKindOfTheFlags) {
         const char* config;
         const char* answer;
     } cases[] = {
-        {"true", "true", "old"},  {"true", nullptr, "eps"},  {"true", "false", "eps"},  {"true", "null", "eps"},
-        {"true", "1", "eps"},     {"true", R"("true")", "eps"}, {"false", "true", "new"}, {R"("true")", "true", "new"},
-        {"1", "true", "new"},     {"null", "true", "new"},   {"false", "false", "new"},
+        {"true", "true", "old"}, {"true", nullptr, "eps"},     {"true", "false", "eps"},  {"true", "null", "eps"},
+        {"true", "1", "eps"},    {"true", R"("true")", "eps"}, {"false", "true", "new"},  {R"("true")", "true", "new"},
+        {"1", "true", "new"},    {"null", "true", "new"},      {"false", "false", "new"},
     };
     for (const auto& [account, config, answer] : cases) {
         AccountTree tree;
