@@ -48,7 +48,7 @@ struct PendingEntry {
 };
 
 class TarWriter {
-   public:
+public:
     explicit TarWriter(GzipFileWriter& gzip) : handle_(archive_write_new()) {
         if (!handle_) fail("cannot start the tar writer");
         check(archive_write_set_format_gnutar(handle_.get()));
@@ -79,7 +79,7 @@ class TarWriter {
     // Writes the end blocks through to the gzip stream.
     void close() { check(archive_write_close(handle_.get())); }
 
-   private:
+private:
     void check(int status) const {
         if (status < ARCHIVE_WARN) fail(error_text());
     }

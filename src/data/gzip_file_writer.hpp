@@ -12,7 +12,7 @@ namespace tq {
 // 10-byte header 1f 8b 08 00 00000000 00 ff (no name, time 0, system 255),
 // so that the same settings give the same archive bytes on every machine.
 class GzipFileWriter {
-   public:
+public:
     // Creates the file, emptying an existing one.
     explicit GzipFileWriter(const std::filesystem::path& path);
     GzipFileWriter(const GzipFileWriter&) = delete;
@@ -24,7 +24,7 @@ class GzipFileWriter {
     // any of it does not reach the file.
     void finish();
 
-   private:
+private:
     void deflate_into_file(int flush);
 
     std::ofstream file_;

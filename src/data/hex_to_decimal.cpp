@@ -12,14 +12,14 @@ namespace {
 
 // Owns one GMP integer.
 class GmpInteger {
-   public:
+public:
     GmpInteger() { mpz_init(value_); }
     GmpInteger(const GmpInteger&) = delete;
     GmpInteger& operator=(const GmpInteger&) = delete;
     ~GmpInteger() { mpz_clear(value_); }
     [[nodiscard]] mpz_ptr get() { return value_; }
 
-   private:
+private:
     mpz_t value_;
 };
 

@@ -24,7 +24,7 @@ inline const std::string account_id = "0123456789abcdef0123456789abcdef012345678
 // folder holds only "root"; the context stands in that "root", as after
 // the profile was entered.
 class AccountTree {
-   public:
+public:
     explicit AccountTree(const std::string& profile_list = R"({"accounts":[]})");
 
     [[nodiscard]] std::filesystem::path base() const { return folder_.path(); }
@@ -35,7 +35,7 @@ class AccountTree {
 
     Context& context() { return context_; }
 
-   private:
+private:
     TempFolder folder_;
     std::filesystem::path prepared_root_;
     Context context_;

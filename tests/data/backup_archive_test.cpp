@@ -67,7 +67,7 @@ std::string gunzip(const fs::path& path) {
 }
 
 class BackupArchiveTest : public ::testing::Test {
-   protected:
+protected:
     void SetUp() override {
         write_account_defaults(tree.context());
         write_whole_file(tree.settings() / "4matrix.json", R"({"images":[]})");
