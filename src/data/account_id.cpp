@@ -1,0 +1,34 @@
+#include "data/account_id.hpp"
+
+#include "core/failure.hpp"
+#include "core/json_rules.hpp"
+
+namespace tq {
+namespace {
+
+bool is_utf8(const std::string& text) {
+    try {
+        (void)Json(text).dump();
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string account_id_of(const std::filesystem::path& folder) {
+    const std::string& text = folder.native();
+    if (!is_utf8(text)) fail("the working directory is not UTF-8 text");
+    const auto last = text.rfind('/');
+    if (last == std::string::npos) fail("the working directory has fewer than two pieces");
+    const auto second_last = last == 0 ? std::string::npos : text.rfind('/', last - 1);
+    const auto start = second_last == std::string::npos ? 0 : second_last + 1;
+    return text.substr(start, last - start);
+}
+
+std::string current_account_id(const WorkingDirectory& working_directory) {
+    return account_id_of(working_directory.current());
+}
+
+}  // namespace tq

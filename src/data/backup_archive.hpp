@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/working_directory.hpp"
+
+#include <filesystem>
+
+namespace tq {
+
+// Writes the back-up archive of "./dat/settings" to target, with the working
+// directory at the account folder: a gzip-compressed GNU tar whose entries
+// sit at the archive root under their bare names, owner and group 0, mode
+// 644 or 755 (444 or 555 when the owner may not write), links followed.
+// Any failure, also in the closing step, fails; a partial archive may stay.
+void write_backup_archive(const WorkingDirectory& working_directory, const std::filesystem::path& target);
+
+}  // namespace tq

@@ -1,0 +1,62 @@
+#include "data/startup_commands.hpp"
+
+#include "core/files.hpp"
+#include "data/account_defaults.hpp"
+#include "data/account_paths.hpp"
+#include "data/automatic_backup.hpp"
+#include "data/missing_entries.hpp"
+#include "data/site_icon_bank.hpp"
+
+namespace tq {
+namespace {
+
+// Only the boolean true of an object's member counts.
+bool flag(const Json& record, const char* key) {
+    if (!record.is_object()) return false;
+    const auto found = record.find(key);
+    return found != record.end() && is_true(*found);
+}
+
+Json read_profile_settings(const Context& context) {
+    return parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
+}
+
+}  // namespace
+
+std::string root_set(Storage& storage, Context& context) {
+    for (std::size_t slot = 0; slot <= login_state_slot; ++slot) set_slot(slot, "", storage);
+    WorkingDirectory& here = context.working_directory;
+    // The dev marker makes the start folder's parent the base folder; only
+    // its presence counts.
+    if (!is_missing(here.resolve("./the-tarvolin-root-dev.key"))) here.move_to("../");
+    create_folder_if_missing(here.resolve("./index_root"));
+    here.move_to("./index_root/");
+    create_file_if_missing(here.resolve("../website_image.json"), site_icon_bank_text());
+    return "set";
+}
+
+std::string initial_startup_profile(Context& context) {
+    const WorkingDirectory& here = context.working_directory;
+    create_folder_if_missing(here.resolve("../dat"));
+    create_folder_if_missing(here.resolve("../dat/accounts"));
+    create_file_if_missing(here.resolve("../dat/index.json"), R"({"accounts":[]})");
+    return "set";
+}
+
+std::string initial_startup(Context& context) {
+    write_account_defaults(context);
+    if (flag(read_profile_settings(context), "account")) write_automatic_backup(context);
+    const Json profile = read_profile_settings(context);
+    if (!flag(profile, "account")) return "new";
+    return flag(profile, "config") ? "old" : "eps";
+}
+
+void add_startup_commands(CommandBodies& bodies) {
+    bodies.emplace("root_set",
+                   answering([](CommandCall& call) { return root_set(granted_storage(call), call.context); }));
+    bodies.emplace("initial_startup_profile",
+                   answering([](CommandCall& call) { return initial_startup_profile(call.context); }));
+    bodies.emplace("initial_startup", answering([](CommandCall& call) { return initial_startup(call.context); }));
+}
+
+}  // namespace tq

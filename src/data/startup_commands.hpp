@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/command_call.hpp"
+
+#include <string>
+
+namespace tq {
+
+// The data-root loading screen: empties the four slots, steps out of a dev
+// start folder, makes sure "index_root" and the site-icon bank exist and
+// enters "index_root". Answers "set".
+[[nodiscard]] std::string root_set(Storage& storage, Context& context);
+
+// The profile-folder loading screen, from "index_root": makes sure "../dat",
+// "../dat/accounts" and the profile list exist. Answers "set".
+[[nodiscard]] std::string initial_startup_profile(Context& context);
+
+// The account loading screen, from an account's "root": gives the account
+// its defaults, backs its settings up once it has a login grid, and answers
+// "old" (grid configured), "eps" (new grid pending) or "new" (no grid).
+[[nodiscard]] std::string initial_startup(Context& context);
+
+// Binds the three start-up commands to their bodies.
+void add_startup_commands(CommandBodies& bodies);
+
+}  // namespace tq

@@ -1,0 +1,230 @@
+#include "data/startup_commands.hpp"
+
+#include "account_tree.hpp"
+#include "core/failure.hpp"
+#include "core/files.hpp"
+#include "data/account_defaults.hpp"
+#include "headless_driver.hpp"
+#include "support/temp_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace tq {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AccountTree;
+using testing::fixed_services;
+using testing::folder_names;
+
+constexpr std::size_t icon_bank_size = 1'346'356;
+const char* const stamp_archive = "20240102030405120UTC.tar.gz";
+
+std::string asset_icon_bank() {
+    return read_whole_file(fs::path(__FILE__).parent_path() / "../../assets/website_image.json");
+}
+
+void fill_slots(Storage& storage) {
+    for (std::size_t slot = 0; slot < 4; ++slot) set_slot(slot, "secret", storage);
+}
+
+void expect_slots_empty(Storage& storage) {
+    for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(get_slot(slot, storage), "") << slot;
+}
+
+TEST(RootSet, SetsUpAFreshStartFolderThenTheProfileFolder) {
+    testing::TempFolder start;
+    Context context(start.path(), fixed_services());
+    fill_slots(context.storage);
+
+    EXPECT_EQ(root_set(context.storage, context), "set");
+    expect_slots_empty(context.storage);
+    EXPECT_EQ(context.working_directory.current(), start.path() / "index_root");
+    EXPECT_EQ(folder_names(start.path()), (std::vector<std::string>{"index_root", "website_image.json"}));
+    EXPECT_TRUE(fs::is_empty(start.path() / "index_root"));
+    const std::string written = read_whole_file(start.path() / "website_image.json");
+    EXPECT_EQ(written.size(), icon_bank_size);
+    EXPECT_TRUE(written == asset_icon_bank());
+
+    EXPECT_EQ(initial_startup_profile(context), "set");
+    EXPECT_EQ(context.working_directory.current(), start.path() / "index_root");
+    EXPECT_EQ(folder_names(start.path()), (std::vector<std::string>{"dat", "index_root", "website_image.json"}));
+    EXPECT_EQ(folder_names(start.path() / "dat"), (std::vector<std::string>{"accounts", "index.json"}));
+    EXPECT_TRUE(fs::is_empty(start.path() / "dat" / "accounts"));
+    EXPECT_EQ(read_whole_file(start.path() / "dat" / "index.json"), R"({"accounts":[]})");
+}
+
+TEST(RootSet, TheDevMarkerOfAnyKindMakesTheParentTheBaseFolder) {
+    const std::function<void(const fs::path&)> markers[] = {
+        [](const fs::path& marker) { write_whole_file(marker, "ignored content"); },
+        [](const fs::path& marker) { fs::create_directory(marker); },
+        [](const fs::path& marker) { fs::create_symlink("nowhere", marker); },
+    };
+    for (const auto& make_marker : markers) {
+        testing::TempFolder base;
+        const fs::path start = base.path() / "start";
+        fs::create_directory(start);
+        make_marker(start / "the-tarvolin-root-dev.key");
+        Context context(start, fixed_services());
+
+        EXPECT_EQ(root_set(context.storage, context), "set");
+        EXPECT_EQ(context.working_directory.current(), base.path() / "index_root");
+        EXPECT_EQ(fs::file_size(base.path() / "website_image.json"), icon_bank_size);
+        EXPECT_EQ(folder_names(start), (std::vector<std::string>{"the-tarvolin-root-dev.key"}));
+    }
+}
+
+TEST(RootSet, FromTheBaseFolderCreatesNothingAndLeavesADamagedBankDamaged) {
+    testing::TempFolder base;
+    fs::create_directory(base.path() / "index_root");
+    write_whole_file(base.path() / "website_image.json", "{broken");
+    Context context(base.path(), fixed_services());
+    fill_slots(context.storage);
+
+    EXPECT_EQ(root_set(context.storage, context), "set");
+    expect_slots_empty(context.storage);
+    EXPECT_EQ(context.working_directory.current(), base.path() / "index_root");
+    EXPECT_EQ(read_whole_file(base.path() / "website_image.json"), "{broken");
+    EXPECT_EQ(folder_names(base.path()), (std::vector<std::string>{"index_root", "website_image.json"}));
+}
+
+TEST(RootSet, FailsWhenIndexRootIsAFileButHasEmptiedTheSlots) {
+    testing::TempFolder base;
+    write_whole_file(base.path() / "index_root", "");
+    Context context(base.path(), fixed_services());
+    fill_slots(context.storage);
+    EXPECT_THROW((void)root_set(context.storage, context), CommandFailure);
+    expect_slots_empty(context.storage);
+    EXPECT_EQ(context.working_directory.current(), base.path());
+}
+
+TEST(InitialStartupProfile, LeavesAnExistingProfileListAlone) {
+    testing::TempFolder base;
+    fs::create_directories(base.path() / "index_root");
+    fs::create_directories(base.path() / "dat");
+    write_whole_file(base.path() / "dat" / "index.json", "not json");
+    Context context(base.path() / "index_root", fixed_services());
+    EXPECT_EQ(initial_startup_profile(context), "set");
+    EXPECT_EQ(read_whole_file(base.path() / "dat" / "index.json"), "not json");
+    EXPECT_TRUE(fs::is_directory(base.path() / "dat" / "accounts"));
+}
+
+// Writes the defaults, then gives profile.json the flags of a case.
+void set_profile_flags(AccountTree& tree, const char* account, const char* config) {
+    write_account_defaults(tree.context());
+    Json profile = parse_json(read_whole_file(tree.settings() / "profile.json"));
+    if (account) ordered_set(profile, "account", parse_json(account));
+    if (config)
+        ordered_set(profile, "config", parse_json(config));
+    else
+        profile.erase("config");
+    write_whole_file(tree.settings() / "profile.json", compact(profile));
+}
+
+TEST(InitialStartup, AnswersByTheJsonKindOfTheFlags) {
+    const struct {
+        const char* account;
+        const char* config;
+        const char* answer;
+    } cases[] = {
+        {"true", "true", "old"}, {"true", nullptr, "eps"},     {"true", "false", "eps"},  {"true", "null", "eps"},
+        {"true", "1", "eps"},    {"true", R"("true")", "eps"}, {"false", "true", "new"},  {R"("true")", "true", "new"},
+        {"1", "true", "new"},    {"null", "true", "new"},      {"false", "false", "new"},
+    };
+    for (const auto& [account, config, answer] : cases) {
+        AccountTree tree;
+        set_profile_flags(tree, account, config);
+        EXPECT_EQ(initial_startup(tree.context()), answer) << account << " " << (config ? config : "missing");
+        const bool backed_up = std::string(answer) != "new";
+        EXPECT_EQ(folder_names(tree.backups()).size(), backed_up ? 1u : 0u) << account;
+        EXPECT_EQ(tree.context().working_directory.current(), tree.root());
+    }
+}
+
+TEST(InitialStartup, AFreshAccountAnswersNewAndAProfileThatIsNoObjectToo) {
+    AccountTree tree;
+    EXPECT_EQ(initial_startup(tree.context()), "new");
+    write_whole_file(tree.settings() / "profile.json", "[true]");
+    EXPECT_EQ(initial_startup(tree.context()), "new");
+    write_whole_file(tree.settings() / "profile.json", "{");
+    EXPECT_THROW((void)initial_startup(tree.context()), CommandFailure);
+}
+
+TEST(InitialStartup, WithoutALoginGridNeverListsTheBackUpFolder) {
+    AccountTree tree;
+    write_account_defaults(tree.context());
+    fs::remove(tree.backups());
+    write_whole_file(tree.backups(), "a file cannot be listed");
+    EXPECT_EQ(initial_startup(tree.context()), "new");
+    set_profile_flags(tree, "true", "true");
+    EXPECT_THROW((void)initial_startup(tree.context()), CommandFailure);
+    EXPECT_EQ(tree.context().working_directory.current(), tree.root());
+}
+
+std::optional<fs::path> first_listed(const fs::path& folder) {
+    fs::directory_iterator it(folder);
+    if (it == fs::directory_iterator()) return std::nullopt;
+    return it->path();
+}
+
+TEST(InitialStartup, KeepsAtMostFiveBackUpsRemovingTheFirstListed) {
+    const struct {
+        int before;
+        std::size_t after;
+        bool removes;
+    } cases[] = {{0, 1, false}, {4, 5, false}, {5, 5, true}, {7, 7, true}};
+    for (const auto& [before, after, removes] : cases) {
+        AccountTree tree;
+        set_profile_flags(tree, "true", "true");
+        for (int i = 0; i < before; ++i)
+            write_whole_file(tree.backups() / ("2023111512345" + std::to_string(i) + "UTC.tar.gz"), "old");
+        const auto first = first_listed(tree.backups());
+        const auto names_before = folder_names(tree.backups());
+
+        EXPECT_EQ(initial_startup(tree.context()), "old");
+        const auto names = folder_names(tree.backups());
+        EXPECT_EQ(names.size(), after) << before;
+        EXPECT_TRUE(fs::exists(tree.backups() / stamp_archive)) << before;
+        if (first) {
+            EXPECT_EQ(fs::exists(*first), !removes) << before;
+        }
+        for (const auto& name : names_before) {
+            if (!first || name != first->filename()) {
+                EXPECT_TRUE(fs::exists(tree.backups() / name)) << name;
+            }
+        }
+        EXPECT_EQ(tree.context().working_directory.current(), tree.root()) << before;
+    }
+}
+
+TEST(InitialStartup, AFolderListedFirstStopsTheRotationBeforeAnyNewBackUp) {
+    AccountTree tree;
+    set_profile_flags(tree, "true", "true");
+    for (int i = 0; i < 5; ++i) fs::create_directory(tree.backups() / ("folder" + std::to_string(i)));
+    EXPECT_THROW((void)initial_startup(tree.context()), CommandFailure);
+    EXPECT_EQ(folder_names(tree.backups()).size(), 5u);
+    EXPECT_FALSE(fs::exists(tree.backups() / stamp_archive));
+    EXPECT_EQ(tree.context().working_directory.current(), tree.root());
+}
+
+TEST(StartupCommands, RunThroughTheDispatcherFromLaunchToAnAccount) {
+    testing::TempFolder start;
+    HeadlessDriver driver(start.path(), fixed_services());
+    EXPECT_EQ(driver.run_line(R"({"cmd":"root_set"})"), R"({"answer":"set"})");
+    EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup_profile"})"), R"({"answer":"set"})");
+    // What select_profile does for a new profile.
+    fs::create_directories(start.path() / "dat" / "accounts" / testing::account_id / "root");
+    driver.context().working_directory.move_to("../dat/accounts/" + testing::account_id + "/root");
+    EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
+    EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
+    const Json profile = parse_json(
+        read_whole_file(start.path() / "dat" / "accounts" / testing::account_id / "dat" / "settings" / "profile.json"));
+    EXPECT_EQ(profile["id"], testing::account_id);
+    EXPECT_EQ(profile["name"], "");
+}
+
+}  // namespace
+}  // namespace tq
