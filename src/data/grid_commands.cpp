@@ -2,6 +2,7 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "data/account_paths.hpp"
 #include "data/grid_file.hpp"
 #include "data/loose_lookup.hpp"
 #include "data/settings_folder.hpp"
@@ -9,8 +10,6 @@
 
 namespace tq {
 namespace {
-
-constexpr const char* settings_profile = "../dat/settings/profile.json";
 
 // What the editor sent, each value taken as it is.
 struct NewGrid {
@@ -40,7 +39,7 @@ void save_first_grid(Json& profile, const NewGrid& grid, Context& context) {
     ordered_set(profile, "config", true);
     ordered_set(profile, "grid", grid.size);
     ordered_set(profile, "hardware_key", grid.hardware_key);
-    replace_file_atomically(context.working_directory.resolve(settings_profile), compact(profile));
+    replace_file_atomically(context.working_directory.resolve(profile_settings_from_root), compact(profile));
 }
 
 // The settings profile keeps the old grid, masks and key flag, which the
@@ -54,7 +53,7 @@ void save_replacement_grid(Json& profile, const NewGrid& grid, Context& context)
     ordered_set(profile, "config", true);
     ordered_set(profile, "set", true);
     ordered_set(profile, "set_new_pass", true);
-    replace_file_atomically(context.working_directory.resolve(settings_profile), compact(profile));
+    replace_file_atomically(context.working_directory.resolve(profile_settings_from_root), compact(profile));
     ordered_set(profile, "grid", grid.size);
     ordered_set(profile, "mask_one", "0");
     ordered_set(profile, "mask_two", "0");
@@ -73,7 +72,7 @@ std::string matrix_import(const std::string& folder, Context& context) {
 
 std::string profile_export_image(const std::string& grid_export, Context& context) {
     const Json request = parse_json(grid_export);
-    Json profile = parse_json(read_whole_file(context.working_directory.resolve(settings_profile)));
+    Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
     const Json& flag = key_or_null(profile, "set_new_pass");
     if (!flag.is_boolean()) return "fail";
     const bool change_in_progress = is_true(flag);

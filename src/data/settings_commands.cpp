@@ -2,14 +2,12 @@
 
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
+#include "data/account_paths.hpp"
 #include "data/settings_folder.hpp"
 #include "data/text_file.hpp"
 
 namespace tq {
 namespace {
-
-constexpr const char* bank_path = "../dat/settings/imageBank.json";
-constexpr const char* profile_path = "../dat/settings/profile.json";
 
 // 0 and 1 swap; anything else, even 1.0 or "1", stays as it is.
 void flip_theme(Json& profile) {
@@ -24,11 +22,11 @@ void flip_theme(Json& profile) {
 
 }  // namespace
 
-std::string bank_import(Context& context) { return read_text_file(context.working_directory.resolve(bank_path)); }
+std::string bank_import(Context& context) { return read_text_file(context.working_directory.resolve(image_bank_from_root)); }
 
 std::string bank_export(const std::string& bank, Context& context) {
     // Stored as the page sent it, never parsed.
-    replace_file_atomically(context.working_directory.resolve(bank_path), bank);
+    replace_file_atomically(context.working_directory.resolve(image_bank_from_root), bank);
     return "success";
 }
 
@@ -38,7 +36,7 @@ std::string profile_import(const std::string& folder, Context& context) {
 }
 
 std::string theme_change(Context& context) {
-    const auto path = context.working_directory.resolve(profile_path);
+    const auto path = context.working_directory.resolve(profile_settings_from_root);
     Json profile = parse_json(read_whole_file(path));
     flip_theme(profile);
     // Written back in every case, so the record always ends up compact.
