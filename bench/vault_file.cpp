@@ -2,11 +2,6 @@
 // second one secure) and 200 cards (all secure), with the pieces that make
 // up their time measured apart: the 1024-byte random draws, the JSON work,
 // reading the two files and the two atomic file replacements.
-#include "core/context.hpp"
-#include "core/files.hpp"
-#include "core/json_rules.hpp"
-#include "vault/random_hex.hpp"
-#include "vault/text_cipher.hpp"
 #include "vault/vault_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +11,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/context.hpp"
+#include "core/files.hpp"
+#include "core/json_rules.hpp"
+#include "vault/random_hex.hpp"
+#include "vault/text_cipher.hpp"
 
 namespace {
 
@@ -89,8 +90,8 @@ std::vector<Json> sealed_pieces() {
     std::vector<Json> pieces;
     for (const Json& entry : record["passwords"]) {
         Json fields = Json::array();
-        for (const char* key : {"passLength", "passLengthOld", "complexity", "complexityOld", "pass", "passOld",
-                                "salt", "saltOld"}) {
+        for (const char* key :
+             {"passLength", "passLengthOld", "complexity", "complexityOld", "pass", "passOld", "salt", "saltOld"}) {
             fields.push_back(entry[key]);
         }
         pieces.push_back(fields);
@@ -106,7 +107,7 @@ std::vector<Json> sealed_pieces() {
 // An account folder under the temporary folder with its profile and the
 // plain template, removed afterwards.
 class BenchAccount {
-public:
+   public:
     BenchAccount() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tq-bench-XXXXXX").string();
         base_ = ::mkdtemp(pattern.data());
@@ -132,7 +133,7 @@ public:
             .text;
     }
 
-private:
+   private:
     std::filesystem::path base_;
     std::unique_ptr<tq::Context> context_;
 };

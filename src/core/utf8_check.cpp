@@ -15,14 +15,22 @@ struct LeadRule {
 // first continuation byte must fall in (RFC 3629, section 4); the narrowed
 // ranges exclude overlong forms, surrogates and code points above U+10FFFF.
 bool lead_rule(unsigned char lead, LeadRule& rule) {
-    if (lead >= 0xc2 && lead <= 0xdf) rule = {1, 0x80, 0xbf};
-    else if (lead == 0xe0) rule = {2, 0xa0, 0xbf};
-    else if (lead == 0xed) rule = {2, 0x80, 0x9f};
-    else if (lead >= 0xe1 && lead <= 0xef) rule = {2, 0x80, 0xbf};
-    else if (lead == 0xf0) rule = {3, 0x90, 0xbf};
-    else if (lead == 0xf4) rule = {3, 0x80, 0x8f};
-    else if (lead >= 0xf1 && lead <= 0xf3) rule = {3, 0x80, 0xbf};
-    else return false;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        rule = {1, 0x80, 0xbf};
+    else if (lead == 0xe0)
+        rule = {2, 0xa0, 0xbf};
+    else if (lead == 0xed)
+        rule = {2, 0x80, 0x9f};
+    else if (lead >= 0xe1 && lead <= 0xef)
+        rule = {2, 0x80, 0xbf};
+    else if (lead == 0xf0)
+        rule = {3, 0x90, 0xbf};
+    else if (lead == 0xf4)
+        rule = {3, 0x80, 0x8f};
+    else if (lead >= 0xf1 && lead <= 0xf3)
+        rule = {3, 0x80, 0xbf};
+    else
+        return false;
     return true;
 }
 

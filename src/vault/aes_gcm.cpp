@@ -1,13 +1,13 @@
 #include "vault/aes_gcm.hpp"
 
-#include "core/failure.hpp"
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <climits>
 #include <memory>
 #include <utility>
+
+#include "core/failure.hpp"
 
 namespace tq {
 namespace {
@@ -19,7 +19,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 // Plaintext that has not been authenticated yet: wiped when it is dropped.
 class ScratchText {
-public:
+   public:
     explicit ScratchText(std::size_t size) : text_(size, '\0') {}
     ScratchText(const ScratchText&) = delete;
     ScratchText& operator=(const ScratchText&) = delete;
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] unsigned char* data() { return reinterpret_cast<unsigned char*>(text_.data()); }
     [[nodiscard]] std::string release() { return std::exchange(text_, std::string()); }
 
-private:
+   private:
     std::string text_;
 };
 
@@ -90,8 +90,7 @@ std::optional<std::string> gcm_open(const GcmKey& key, const GcmNonce& nonce, By
     ScratchText scratch(ciphertext.size());
     run_cipher(context.get(), ciphertext, scratch.data());
     GcmTag expected = tag;
-    check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(expected.size()),
-                              expected.data()),
+    check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(expected.size()), expected.data()),
           "tag refused");
     // The final step computes the tag and compares it with the expected one
     // in constant time (CRYPTO_memcmp inside OpenSSL's GCM finish).

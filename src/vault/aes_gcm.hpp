@@ -29,8 +29,7 @@ struct GcmSealed {
 
 // The plaintext when the tag matches; nothing otherwise, and then no byte of
 // the unauthenticated plaintext leaves this function.
-[[nodiscard]] std::optional<std::string> gcm_open(const GcmKey& key, const GcmNonce& nonce,
-                                                  ByteView associated_data, ByteView ciphertext,
-                                                  const GcmTag& tag);
+[[nodiscard]] std::optional<std::string> gcm_open(const GcmKey& key, const GcmNonce& nonce, ByteView associated_data,
+                                                  ByteView ciphertext, const GcmTag& tag);
 
 }  // namespace tq

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/json_rules.hpp"
-#include "platform/random_source.hpp"
-
 #include <array>
 #include <string_view>
+
+#include "core/json_rules.hpp"
+#include "platform/random_source.hpp"
 
 namespace tq {
 

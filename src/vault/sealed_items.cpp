@@ -20,8 +20,8 @@ void seal_entry(Json& list, std::string_view secure_key, RandomSource& random) {
     for (Json& item : list) {
         if (!is_secure(item)) continue;
         EncryptedText sealed = seal_json(random, secure_key, item);
-        item = Json::array({std::move(sealed.ciphertext), std::move(sealed.initialisation_text),
-                            std::move(sealed.tag), std::move(sealed.length)});
+        item = Json::array({std::move(sealed.ciphertext), std::move(sealed.initialisation_text), std::move(sealed.tag),
+                            std::move(sealed.length)});
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/json_rules.hpp"
 #include "platform/random_source.hpp"
-
-#include <string_view>
 
 namespace tq {
 

@@ -10,8 +10,8 @@ EncryptedText seal_json(RandomSource& random, std::string_view key_material, con
 
 Json open_sealed_json(std::string_view key_material, const std::string& ciphertext,
                       const std::string& initialisation_text, const std::string& tag, const std::string& length) {
-    const DecryptedText opened = decrypt_text(key_material, ciphertext, initialisation_text, tag,
-                                              parse_unsigned_decimal<std::uint64_t>(length));
+    const DecryptedText opened =
+        decrypt_text(key_material, ciphertext, initialisation_text, tag, parse_unsigned_decimal<std::uint64_t>(length));
     return parse_json(opened.text);
 }
 

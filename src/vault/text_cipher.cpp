@@ -1,13 +1,13 @@
 #include "vault/text_cipher.hpp"
 
+#include <algorithm>
+
 #include "core/failure.hpp"
 #include "core/json_rules.hpp"
 #include "core/utf8_check.hpp"
 #include "vault/digests.hpp"
 #include "vault/hex_text.hpp"
 #include "vault/random_hex.hpp"
-
-#include <algorithm>
 
 namespace tq {
 namespace {
@@ -22,9 +22,7 @@ std::array<unsigned char, Size> digest_prefix(std::string_view text) {
     return prefix;
 }
 
-ByteView bytes_of(std::string_view text) {
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
+ByteView bytes_of(std::string_view text) { return {reinterpret_cast<const unsigned char*>(text.data()), text.size()}; }
 
 ByteView associated_data() { return bytes_of(text_associated_data); }
 
@@ -32,9 +30,9 @@ ByteView associated_data() { return bytes_of(text_associated_data); }
 
 EncryptedText encrypt_text(RandomSource& random, std::string_view key_material, std::string_view plaintext) {
     std::string initialisation_text = random_hex(random, initialisation_text_chars);
-    const GcmSealed sealed = gcm_seal(digest_prefix<gcm_key_bytes>(key_material),
-                                      digest_prefix<gcm_nonce_bytes>(initialisation_text), associated_data(),
-                                      bytes_of(plaintext));
+    const GcmSealed sealed =
+        gcm_seal(digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
+                 associated_data(), bytes_of(plaintext));
     return {hex_lower(bytes_of(sealed.ciphertext)), std::move(initialisation_text), hex_lower(sealed.tag),
             std::to_string(plaintext.size())};
 }

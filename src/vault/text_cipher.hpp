@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/random_source.hpp"
-#include "vault/aes_gcm.hpp"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/random_source.hpp"
+#include "vault/aes_gcm.hpp"
 
 namespace tq {
 

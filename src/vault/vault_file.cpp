@@ -1,5 +1,8 @@
 #include "vault/vault_file.hpp"
 
+#include <cstdint>
+#include <limits>
+
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
@@ -8,9 +11,6 @@
 #include "vault/sealed_items.hpp"
 #include "vault/text_cipher.hpp"
 #include "vault/vault_record.hpp"
-
-#include <cstdint>
-#include <limits>
 
 namespace tq {
 namespace {

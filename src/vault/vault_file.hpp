@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/context.hpp"
-
 #include <string>
 #include <string_view>
+
+#include "core/context.hpp"
 
 namespace tq {
 
@@ -13,8 +13,7 @@ namespace tq {
 // Every check, profile.json's included, comes before the first write, and
 // each file is replaced atomically, so a refused call leaves both files as
 // they were.
-void write_vault(std::string_view vault_key, std::string_view secure_key, std::string_view record,
-                 Context& context);
+void write_vault(std::string_view vault_key, std::string_view secure_key, std::string_view record, Context& context);
 
 struct VaultReading {
     bool opened;

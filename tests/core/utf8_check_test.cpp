@@ -24,14 +24,14 @@ TEST(Utf8Check, AcceptsWellFormedTextOnly) {
         {"\x80"sv, false},                                 // lone continuation
         {"\xc3"sv, false},                                 // cut off
         {"\xe2\x82"sv, false},
-        {"\xc0\xaf"sv, false},                             // overlong "/"
+        {"\xc0\xaf"sv, false},  // overlong "/"
         {"\xe0\x80\xaf"sv, false},
         {"\xf0\x80\x80\xaf"sv, false},
-        {"\xed\xa0\x80"sv, false},                         // surrogate U+D800
-        {"\xf4\x90\x80\x80"sv, false},                     // above U+10FFFF
+        {"\xed\xa0\x80"sv, false},      // surrogate U+D800
+        {"\xf4\x90\x80\x80"sv, false},  // above U+10FFFF
         {"\xf5\x80\x80\x80"sv, false},
         {"\xff"sv, false},
-        {"\xc3\x28"sv, false},                             // bad continuation
+        {"\xc3\x28"sv, false},  // bad continuation
         {"\xe2\x82\x28"sv, false},
     };
     for (const auto& [bytes, valid] : cases) EXPECT_EQ(is_utf8(bytes), valid) << ::testing::PrintToString(bytes);

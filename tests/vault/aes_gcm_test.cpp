@@ -1,9 +1,10 @@
 #include "vault/aes_gcm.hpp"
-#include "vault/hex_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "vault/hex_text.hpp"
 
 namespace tq {
 namespace {
@@ -31,10 +32,9 @@ struct GcmVector {
 // Mode of Operation (GCM)", the submission that NIST SP 800-38D standardises
 // (the vectors NIST's CAVP GCM tests also reproduce).
 const GcmVector gcm_vectors[] = {
-    {"test case 14", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000",
-     "", "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
-    {"test case 15", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
-     "",
+    {"test case 14", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "",
+     "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
+    {"test case 15", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888", "",
      "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
      "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255",
      "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"

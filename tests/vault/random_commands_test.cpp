@@ -1,14 +1,14 @@
+#include <gtest/gtest.h>
+
 #include "headless_driver.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_services.hpp"
-
-#include <gtest/gtest.h>
 
 namespace tq {
 namespace {
 
 class RandomCommandsTest : public ::testing::Test {
-protected:
+   protected:
     [[nodiscard]] std::string call(const std::string& command, const std::string& data) {
         Json line = Json::object();
         line["cmd"] = command;

@@ -1,10 +1,11 @@
-#include "core/failure.hpp"
-#include "headless_driver.hpp"
 #include "vault/save_user_data.hpp"
-#include "vault/vault_file.hpp"
-#include "vault_fixture.hpp"
 
 #include <gtest/gtest.h>
+
+#include "core/failure.hpp"
+#include "headless_driver.hpp"
+#include "vault/vault_file.hpp"
+#include "vault_fixture.hpp"
 
 namespace tq {
 namespace {
@@ -20,7 +21,7 @@ std::vector<std::string> keys_of(const Json& object) {
 }
 
 class SaveUserDataTest : public ::testing::Test, protected testing::VaultFixture {
-protected:
+   protected:
     SaveUserDataTest() {
         set_slot(secure_key_slot, "secure", context.storage);
         set_slot(vault_key_slot, "vault", context.storage);
@@ -69,7 +70,7 @@ TEST_F(SaveUserDataTest, WritesNothingBeforeALogin) {
 
 // The command through the real command table and dispatcher.
 class SaveUserDataDriverTest : public ::testing::Test, protected testing::VaultFixture {
-protected:
+   protected:
     SaveUserDataDriverTest() {
         set_slot(secure_key_slot, "secure", driver.context().storage);
         set_slot(vault_key_slot, "vault", driver.context().storage);
@@ -94,8 +95,8 @@ TEST_F(SaveUserDataDriverTest, RefusedRecordsGetNoAnswerAndChangeNothing) {
     ASSERT_EQ(save(record), R"({"answer":"success"})");
     const std::string profile_before = profile_text();
     const std::string credentials_before = credentials_text();
-    for (const char* refused : {R"({"notes":[{"secure":1}]})", R"({"notes":[{"secure":true}]})",
-                                R"({"notes":[{"body":"b"}]})", "not json"}) {
+    for (const char* refused :
+         {R"({"notes":[{"secure":1}]})", R"({"notes":[{"secure":true}]})", R"({"notes":[{"body":"b"}]})", "not json"}) {
         EXPECT_EQ(save(refused), R"({"no_answer":true})") << refused;
         EXPECT_EQ(profile_text(), profile_before) << refused;
         EXPECT_EQ(credentials_text(), credentials_before) << refused;

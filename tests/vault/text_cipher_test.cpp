@@ -1,5 +1,3 @@
-#include "core/failure.hpp"
-#include "support/test_services.hpp"
 #include "vault/text_cipher.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +5,9 @@
 
 #include <cstdio>
 #include <memory>
+
+#include "core/failure.hpp"
+#include "support/test_services.hpp"
 
 namespace tq {
 namespace {
@@ -43,8 +44,7 @@ std::optional<std::string> independent_decrypt(const std::string& key_material, 
     const std::string associated_data = "Tarvolin Quellars sealed text v1";
     std::string ciphertext = independent_unhex(sealed.ciphertext);
     std::string tag = independent_unhex(sealed.tag);
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                           EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     auto bytes = [](const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); };
     std::string plaintext(ciphertext.size() + 16, '\0');
     int length = 0;
@@ -64,7 +64,7 @@ std::optional<std::string> independent_decrypt(const std::string& key_material, 
 }
 
 class TextCipherTest : public ::testing::Test {
-protected:
+   protected:
     testing::CountingRandomSource random;
 };
 
@@ -102,7 +102,9 @@ TEST_F(TextCipherTest, EveryEncryptionDiffers) {
 }
 
 TEST_F(TextCipherTest, LengthCountsUtf8Bytes) {
-    const EncryptedText sealed = encrypt_text(random, "k", "\xc3\xa9" "a\xc3\xa9");
+    const EncryptedText sealed = encrypt_text(random, "k",
+                                              "\xc3\xa9"
+                                              "a\xc3\xa9");
     EXPECT_EQ(sealed.ciphertext.size(), 10u);
     EXPECT_EQ(sealed.length, "5");
 }

@@ -1,10 +1,11 @@
+#include "vault/vault_file.hpp"
+
+#include <gtest/gtest.h>
+
 #include "core/failure.hpp"
 #include "vault/decimal_text.hpp"
 #include "vault/text_cipher.hpp"
-#include "vault/vault_file.hpp"
 #include "vault_fixture.hpp"
-
-#include <gtest/gtest.h>
 
 namespace tq {
 namespace {
@@ -13,7 +14,7 @@ constexpr const char* vault_key = "vault-key-material";
 constexpr const char* secure_key = "secure-key-material";
 
 // The eight password fields, in their table order, as a JSON fragment.
-#define EIGHT_FIELDS                                                                                             \
+#define EIGHT_FIELDS                                                                                     \
     R"("passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0",)" \
     R"("salt":"s1","saltOld":"s0")"
 
@@ -39,7 +40,7 @@ Json shape(const Json& value) {
 }
 
 class VaultFileTest : public ::testing::Test, protected testing::VaultFixture {
-protected:
+   protected:
     // The stored record, decrypted with the vault fields of the profile.
     [[nodiscard]] std::string stored_record() const {
         const Json fields = profile();
@@ -61,8 +62,7 @@ struct RoundTripCase {
 TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
     const RoundTripCase cases[] = {
         {"empty template", template_record, template_record, template_record},
-        {"login key order",
-         R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(,"uid":"u"}]})",
+        {"login key order", R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(,"uid":"u"}]})",
          R"({"passwords":[{"title":"t","encrypted":"sealed","uid":"u"}]})",
          R"({"passwords":[{"title":"t","uid":"u",)" EIGHT_FIELDS R"(}]})"},
         {"encrypted already present keeps its place",
@@ -73,8 +73,7 @@ TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
          R"({"notes":[{"secure":"1","title":"n1","body":"b"},{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})",
          R"({"notes":["sealed",{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})",
          R"({"notes":[{"secure":"1","title":"n1","body":"b"},{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})"},
-        {"only the text 1 is secure",
-         R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})",
+        {"only the text 1 is secure", R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})",
          R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})",
          R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})"},
         {"further top-level list and a plain string",
@@ -85,9 +84,7 @@ TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
          R"({"identification":{"passports":[{"secure":"0","n":"a"}],"anything":[{"secure":"1","n":"b"}],"x":"y"}})",
          R"({"identification":{"passports":[{"secure":"0","n":"a"}],"anything":["sealed"],"x":"y"}})",
          R"({"identification":{"passports":[{"secure":"0","n":"a"}],"anything":[{"secure":"1","n":"b"}],"x":"y"}})"},
-        {"unicode kept",
-         R"({"notes":[{"secure":"1","t":"h\u00e9 \ud83d\udd11"}]})",
-         R"({"notes":["sealed"]})",
+        {"unicode kept", R"({"notes":[{"secure":"1","t":"h\u00e9 \ud83d\udd11"}]})", R"({"notes":["sealed"]})",
          "{\"notes\":[{\"secure\":\"1\",\"t\":\"h\xc3\xa9 \xf0\x9f\x94\x91\"}]}"},
     };
     for (const RoundTripCase& c : cases) {
@@ -161,11 +158,13 @@ TEST_F(VaultFileTest, StoredLoginsThatCannotBeRestored) {
 }
 
 TEST_F(VaultFileTest, Signed64BitIntegersAreRestored) {
-    write_vault(vault_key, secure_key,
-                R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})",
-                context);
-    EXPECT_EQ(read_vault(vault_key, secure_key, context).text,
-              R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})");
+    write_vault(
+        vault_key, secure_key,
+        R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})",
+        context);
+    EXPECT_EQ(
+        read_vault(vault_key, secure_key, context).text,
+        R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})");
 }
 
 struct KeyCase {
@@ -215,7 +214,8 @@ TEST_F(VaultFileTest, WrongOrChangedVaultGivesIncorrect) {
     EXPECT_EQ(read_vault(vault_key, secure_key, context).text, "incorrect");
 
     write_profile(profile_before);
-    write_whole_file(credentials_path(), R"({"data":")" + flip_first(string_member(parse_json(credentials_before), "data")) + "\"}");
+    write_whole_file(credentials_path(),
+                     R"({"data":")" + flip_first(string_member(parse_json(credentials_before), "data")) + "\"}");
     EXPECT_EQ(read_vault(vault_key, secure_key, context).text, "incorrect");
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "core/context.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_services.hpp"
 
-#include <memory>
-#include <string>
-
 namespace tq::testing {
 
 // An account folder A with A/root as the working directory and
 // A/dat/settings holding a profile and the plain template vault.
 class VaultFixture {
-public:
+   public:
     static constexpr const char* template_record =
         R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[]})";
     static constexpr const char* starting_profile =
@@ -41,7 +41,8 @@ public:
 
     TempFolder folder;
     Context context{account_root(folder.path()),
-                    PlatformServices{std::make_shared<CountingRandomSource>(), std::make_shared<FixedClock>(std::chrono::system_clock::time_point{})}};
+                    PlatformServices{std::make_shared<CountingRandomSource>(),
+                                     std::make_shared<FixedClock>(std::chrono::system_clock::time_point{})}};
 };
 
 }  // namespace tq::testing
