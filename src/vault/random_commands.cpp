@@ -1,22 +1,12 @@
 #include "vault/random_commands.hpp"
 
-#include "core/failure.hpp"
+#include "vault/decimal_text.hpp"
 #include "vault/digests.hpp"
 #include "vault/random_hex.hpp"
 
-#include <charconv>
-
 namespace tq {
 
-std::uint32_t parse_count(const std::string& text) {
-    std::string_view digits(text);
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9') fail("not a count");
-    std::uint32_t count = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
-    if (error != std::errc{} || end != digits.data() + digits.size()) fail("not a count");
-    return count;
-}
+std::uint32_t parse_count(const std::string& text) { return parse_unsigned_decimal<std::uint32_t>(text); }
 
 std::string get_random(const std::string& data, Context& context) {
     return random_hex(*context.services.random, parse_count(data));

@@ -2,6 +2,7 @@
 
 #include "core/context.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace tq {

@@ -2,6 +2,7 @@
 
 #include "platform/random_source.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

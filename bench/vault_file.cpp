@@ -1,0 +1,240 @@
+// Vault write and read for a vault of 1,000 logins, 1,000 notes (every
+// second one secure) and 200 cards (all secure), with the pieces that make
+// up their time measured apart: the 1024-byte random draws, the JSON work,
+// reading the two files and the two atomic file replacements.
+#include "vault/vault_file.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/context.hpp"
+#include "core/files.hpp"
+#include "core/json_rules.hpp"
+#include "vault/random_hex.hpp"
+#include "vault/text_cipher.hpp"
+
+namespace {
+
+using tq::Json;
+
+constexpr int login_count = 1000;
+constexpr int note_count = 1000;
+constexpr int card_count = 200;
+constexpr int entry_count = login_count + note_count + card_count;
+constexpr const char* vault_key = "vault key material";
+constexpr const char* secure_key = "secure key material";
+
+Json login(int n) {
+    Json entry = Json::object();
+    entry["title"] = "Site " + std::to_string(n);
+    entry["url"] = "https://login.example" + std::to_string(n) + ".org/account";
+    entry["username"] = "user" + std::to_string(n) + "@mail.example";
+    entry["passLength"] = 16;
+    entry["passLengthOld"] = 12;
+    entry["complexity"] = 3;
+    entry["complexityOld"] = 2;
+    entry["pass"] = std::string(32, 'a' + n % 26);
+    entry["passOld"] = std::string(24, 'b');
+    entry["salt"] = std::string(64, 'c');
+    entry["saltOld"] = std::string(64, 'd');
+    entry["uid"] = std::to_string(1000000 + n);
+    return entry;
+}
+
+Json note(int n) {
+    Json entry = Json::object();
+    entry["secure"] = n % 2 == 0 ? "1" : "0";
+    entry["title"] = "Note " + std::to_string(n);
+    entry["body"] = std::string(200, 'n');
+    entry["uid"] = std::to_string(2000000 + n);
+    return entry;
+}
+
+Json card(int n) {
+    Json entry = Json::object();
+    entry["secure"] = "1";
+    entry["name"] = "Card holder " + std::to_string(n);
+    entry["number"] = "4111111111111111";
+    entry["expiry"] = "12/30";
+    entry["cvv"] = "123";
+    entry["uid"] = std::to_string(3000000 + n);
+    return entry;
+}
+
+Json large_record() {
+    Json record = Json::object();
+    record["passwords"] = Json::array();
+    record["payment"] = Json::array();
+    record["identification"] = Json::parse(R"({"passports":[],"driversLicence":[],"passCard":[]})");
+    record["notes"] = Json::array();
+    for (int n = 0; n < login_count; ++n) record["passwords"].push_back(login(n));
+    for (int n = 0; n < card_count; ++n) record["payment"].push_back(card(n));
+    for (int n = 0; n < note_count; ++n) record["notes"].push_back(note(n));
+    return record;
+}
+
+const std::string& record_text() {
+    static const std::string text = tq::compact(large_record());
+    return text;
+}
+
+// What each per-item encryption takes as its plaintext: a login's list of
+// eight field values or a secure item.
+std::vector<Json> sealed_pieces() {
+    const Json record = large_record();
+    std::vector<Json> pieces;
+    for (const Json& entry : record["passwords"]) {
+        Json fields = Json::array();
+        for (const char* key :
+             {"passLength", "passLengthOld", "complexity", "complexityOld", "pass", "passOld", "salt", "saltOld"}) {
+            fields.push_back(entry[key]);
+        }
+        pieces.push_back(fields);
+    }
+    for (const char* list : {"payment", "notes"}) {
+        for (const Json& item : record[list]) {
+            if (item["secure"] == "1") pieces.push_back(item);
+        }
+    }
+    return pieces;
+}
+
+// An account folder under the temporary folder with its profile and the
+// plain template, removed afterwards.
+class BenchAccount {
+   public:
+    BenchAccount() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tq-bench-XXXXXX").string();
+        base_ = ::mkdtemp(pattern.data());
+        for (const char* step : {"A", "A/root", "A/dat", "A/dat/settings"}) tq::create_folder(base_ / step);
+        tq::write_whole_file(settings() / "profile.json",
+                             R"({"id":"bench","iv":"0","tag":"0","len":0,"extensionVer":0})");
+        tq::write_whole_file(settings() / "credentials.json", "{}");
+        context_ = std::make_unique<tq::Context>(base_ / "A" / "root", tq::system_services());
+    }
+    BenchAccount(const BenchAccount&) = delete;
+    BenchAccount& operator=(const BenchAccount&) = delete;
+    ~BenchAccount() { std::filesystem::remove_all(base_); }
+
+    [[nodiscard]] tq::Context& context() { return *context_; }
+    [[nodiscard]] std::filesystem::path settings() const { return base_ / "A" / "dat" / "settings"; }
+
+    // The stored record as the last write left it.
+    [[nodiscard]] std::string stored_record() const {
+        const Json profile = tq::parse_json(tq::read_whole_file(settings() / "profile.json"));
+        const Json file = tq::parse_json(tq::read_whole_file(settings() / "credentials.json"));
+        return tq::decrypt_text(vault_key, file["data"].get<std::string>(), profile["iv"].get<std::string>(),
+                                profile["tag"].get<std::string>(), profile["len"].get<std::uint64_t>())
+            .text;
+    }
+
+   private:
+    std::filesystem::path base_;
+    std::unique_ptr<tq::Context> context_;
+};
+
+void per_entry(benchmark::State& state) {
+    state.counters["per_entry"] =
+        benchmark::Counter(entry_count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_WriteVault(benchmark::State& state) {
+    BenchAccount account;
+    for (auto _ : state) tq::write_vault(vault_key, secure_key, record_text(), account.context());
+    per_entry(state);
+}
+BENCHMARK(BM_WriteVault)->Unit(benchmark::kMillisecond);
+
+void BM_ReadVault(benchmark::State& state) {
+    BenchAccount account;
+    tq::write_vault(vault_key, secure_key, record_text(), account.context());
+    for (auto _ : state) benchmark::DoNotOptimize(tq::read_vault(vault_key, secure_key, account.context()));
+    per_entry(state);
+}
+BENCHMARK(BM_ReadVault)->Unit(benchmark::kMillisecond);
+
+// One write's random draws: one per sealed piece and one for the record.
+void BM_WriteRandomDraws(benchmark::State& state) {
+    const std::size_t draws = sealed_pieces().size() + 1;
+    tq::KernelRandomSource random;
+    for (auto _ : state) {
+        for (std::size_t n = 0; n < draws; ++n) {
+            benchmark::DoNotOptimize(tq::random_hex(random, tq::initialisation_text_chars));
+        }
+    }
+    state.counters["draws"] = static_cast<double>(draws);
+}
+BENCHMARK(BM_WriteRandomDraws)->Unit(benchmark::kMillisecond);
+
+// One write's JSON work: reading the record, the compact text of every
+// sealed piece, of the stored record and of credentials.json, and reading
+// and writing profile.json.
+void BM_WriteJson(benchmark::State& state) {
+    const std::vector<Json> pieces = sealed_pieces();
+    BenchAccount account;
+    tq::write_vault(vault_key, secure_key, record_text(), account.context());
+    const Json stored = tq::parse_json(account.stored_record());
+    const Json file = tq::parse_json(tq::read_whole_file(account.settings() / "credentials.json"));
+    const std::string profile = tq::read_whole_file(account.settings() / "profile.json");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tq::parse_json(record_text()));
+        for (const Json& piece : pieces) benchmark::DoNotOptimize(tq::compact(piece));
+        benchmark::DoNotOptimize(tq::compact(stored));
+        benchmark::DoNotOptimize(tq::compact(file));
+        benchmark::DoNotOptimize(tq::compact(tq::parse_json(profile)));
+    }
+}
+BENCHMARK(BM_WriteJson)->Unit(benchmark::kMillisecond);
+
+// One read's JSON work: reading both files, the stored record and every
+// sealed piece, and the compact text of the opened record.
+void BM_ReadJson(benchmark::State& state) {
+    std::vector<std::string> piece_texts;
+    for (const Json& piece : sealed_pieces()) piece_texts.push_back(tq::compact(piece));
+    BenchAccount account;
+    tq::write_vault(vault_key, secure_key, record_text(), account.context());
+    const std::string stored = account.stored_record();
+    const std::string file = tq::read_whole_file(account.settings() / "credentials.json");
+    const std::string profile = tq::read_whole_file(account.settings() / "profile.json");
+    const Json opened = large_record();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tq::parse_json(file));
+        benchmark::DoNotOptimize(tq::parse_json(profile));
+        benchmark::DoNotOptimize(tq::parse_json(stored));
+        for (const std::string& text : piece_texts) benchmark::DoNotOptimize(tq::parse_json(text));
+        benchmark::DoNotOptimize(tq::compact(opened));
+    }
+}
+BENCHMARK(BM_ReadJson)->Unit(benchmark::kMillisecond);
+
+// One write's two atomic replacements (write, fsync, rename, folder fsync).
+void BM_WriteFiles(benchmark::State& state) {
+    BenchAccount account;
+    tq::write_vault(vault_key, secure_key, record_text(), account.context());
+    const std::string credentials = tq::read_whole_file(account.settings() / "credentials.json");
+    const std::string profile = tq::read_whole_file(account.settings() / "profile.json");
+    for (auto _ : state) {
+        tq::replace_file_atomically(account.settings() / "credentials.json", credentials);
+        tq::replace_file_atomically(account.settings() / "profile.json", profile);
+    }
+    state.counters["credentials_bytes"] = static_cast<double>(credentials.size());
+}
+BENCHMARK(BM_WriteFiles)->Unit(benchmark::kMillisecond);
+
+// Reading both files whole, as every write (profile.json) and read does.
+void BM_ReadFiles(benchmark::State& state) {
+    BenchAccount account;
+    tq::write_vault(vault_key, secure_key, record_text(), account.context());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tq::read_whole_file(account.settings() / "credentials.json"));
+        benchmark::DoNotOptimize(tq::read_whole_file(account.settings() / "profile.json"));
+    }
+}
+BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "core/json_rules.hpp"
+#include "platform/random_source.hpp"
+
+namespace tq {
+
+// The password fields of a stored login, in the order they are sealed and
+// restored; the first four are integers, the last four strings.
+inline constexpr std::array<const char*, 8> password_fields = {
+    "passLength", "passLengthOld", "complexity", "complexityOld", "pass", "passOld", "salt", "saltOld"};
+
+// Replaces the password fields of a login object by "encrypted", the sealed
+// list of their values (null for a missing one). Setting "encrypted" keeps or
+// appends its place; each removal then moves the last key into the freed
+// place. A value that is not an object is left alone.
+void seal_login_fields(Json& login, std::string_view secure_key, RandomSource& random);
+
+// The inverse: removes "encrypted" and appends the eight fields in order.
+// Anything but an integer that fits 64 signed bits for the first four, or a
+// string for the last four, ends the command.
+void open_login_fields(Json& login, std::string_view secure_key);
+
+}  // namespace tq

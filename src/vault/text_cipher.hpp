@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/random_source.hpp"
+#include "vault/aes_gcm.hpp"
+
+namespace tq {
+
+// Every encryption draws a fresh initialisation text of this many hex
+// characters; the nonce is derived from it.
+inline constexpr std::uint32_t initialisation_text_chars = 128;
+
+// Bound into every tag. Changing it makes every stored vault unreadable.
+inline constexpr std::string_view text_associated_data = "Tarvolin Quellars sealed text v1";
+static_assert(text_associated_data.size() == 32);
+
+// One encryption's four texts, in the order they are stored.
+struct EncryptedText {
+    std::string ciphertext;           // lowercase hex, twice the plaintext's byte length
+    std::string initialisation_text;  // 128 lowercase hex characters
+    std::string tag;                  // 32 lowercase hex characters
+    std::string length;               // the plaintext's byte length in decimal
+};
+
+struct DecryptedText {
+    bool tag_matched;
+    // The plaintext, or as many NUL characters as the length when the tag
+    // did not match.
+    std::string text;
+};
+
+// AES-256-GCM under a key derived from the key material and a nonce derived
+// from a fresh initialisation text.
+[[nodiscard]] EncryptedText encrypt_text(RandomSource& random, std::string_view key_material,
+                                         std::string_view plaintext);
+
+// The inverse. A wrong key, text or tag gives tag_matched false; text that is
+// not hex, a length other than the ciphertext's byte count, or a plaintext
+// that is not UTF-8 ends the command.
+[[nodiscard]] DecryptedText decrypt_text(std::string_view key_material, std::string_view ciphertext,
+                                         std::string_view initialisation_text, std::string_view tag,
+                                         std::uint64_t length);
+
+}  // namespace tq

@@ -1,0 +1,77 @@
+#include "vault/vault_file.hpp"
+
+#include <cstdint>
+#include <limits>
+
+#include "core/failure.hpp"
+#include "core/files.hpp"
+#include "core/json_rules.hpp"
+#include "vault/decimal_text.hpp"
+#include "vault/login_fields.hpp"
+#include "vault/sealed_items.hpp"
+#include "vault/text_cipher.hpp"
+#include "vault/vault_record.hpp"
+
+namespace tq {
+namespace {
+
+constexpr const char* credentials_file = "../dat/settings/credentials.json";
+constexpr const char* profile_file = "../dat/settings/profile.json";
+
+// The profile text with the new vault fields, checked before anything is
+// written: a profile refused only after credentials.json had been replaced
+// would leave a vault that its "iv" and "tag" no longer open.
+std::string updated_profile(const std::string& profile_text, const EncryptedText& vault) {
+    Json profile = parse_json(profile_text);
+    const Json& counter = member(profile, "extensionVer");
+    if (!counter.is_number_unsigned()) fail("extensionVer is not an unsigned integer");
+    const auto writes = counter.get<std::uint64_t>();
+    if (writes == std::numeric_limits<std::uint64_t>::max()) fail("extensionVer cannot grow");
+    ordered_set(profile, "iv", vault.initialisation_text);
+    ordered_set(profile, "tag", vault.tag);
+    ordered_set(profile, "len", parse_unsigned_decimal<std::uint64_t>(vault.length));
+    ordered_set(profile, "extensionVer", writes + 1);
+    return compact(profile);
+}
+
+std::string vault_file_text(const EncryptedText& vault) {
+    Json file = Json::object();
+    ordered_set(file, "data", vault.ciphertext);
+    return compact(file);
+}
+
+}  // namespace
+
+void write_vault(std::string_view vault_key, std::string_view secure_key, std::string_view record_text,
+                 Context& context) {
+    Json record = parse_json(record_text);
+    RandomSource& random = *context.services.random;
+    walk_record(
+        record, [&](Json& login) { seal_login_fields(login, secure_key, random); },
+        [&](Json& list) { seal_entry(list, secure_key, random); });
+    const EncryptedText vault = encrypt_text(random, vault_key, compact(record));
+    const auto profile_path = context.working_directory.resolve(profile_file);
+    const std::string profile = updated_profile(read_whole_file(profile_path), vault);
+    replace_file_atomically(context.working_directory.resolve(credentials_file), vault_file_text(vault));
+    replace_file_atomically(profile_path, profile);
+}
+
+VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
+    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_file)));
+    const Json credentials = parse_json(read_whole_file(context.working_directory.resolve(credentials_file)));
+    const std::string& ciphertext = string_member(credentials, "data");
+    const std::string& initialisation_text = string_member(profile, "iv");
+    const std::string& tag = string_member(profile, "tag");
+    const Json& length = member(profile, "len");
+    if (!length.is_number_unsigned()) fail("len is not an unsigned integer");
+    const DecryptedText vault =
+        decrypt_text(vault_key, ciphertext, initialisation_text, tag, length.get<std::uint64_t>());
+    if (!vault.tag_matched) return {false, "incorrect"};
+    Json record = parse_json(vault.text);
+    walk_record(
+        record, [&](Json& login) { open_login_fields(login, secure_key); },
+        [&](Json& list) { open_entry(list, secure_key); });
+    return {true, compact(record)};
+}
+
+}  // namespace tq

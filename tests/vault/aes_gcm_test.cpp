@@ -1,0 +1,94 @@
+#include "vault/aes_gcm.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "vault/hex_text.hpp"
+
+namespace tq {
+namespace {
+
+template <std::size_t Size>
+std::array<unsigned char, Size> fixed_bytes(const char* hex) {
+    const std::vector<unsigned char> bytes = bytes_from_hex(hex);
+    std::array<unsigned char, Size> fixed{};
+    EXPECT_EQ(bytes.size(), Size);
+    std::copy_n(bytes.begin(), std::min(Size, bytes.size()), fixed.begin());
+    return fixed;
+}
+
+struct GcmVector {
+    const char* name;
+    const char* key;
+    const char* nonce;
+    const char* associated_data;
+    const char* plaintext;
+    const char* ciphertext;
+    const char* tag;
+};
+
+// AES-256 test cases 14, 15 and 16 of McGrew and Viega, "The Galois/Counter
+// Mode of Operation (GCM)", the submission that NIST SP 800-38D standardises
+// (the vectors NIST's CAVP GCM tests also reproduce).
+const GcmVector gcm_vectors[] = {
+    {"test case 14", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "",
+     "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
+    {"test case 15", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888", "",
+     "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
+     "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255",
+     "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"
+     "8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0abcc9f662898015ad",
+     "b094dac5d93471bdec1a502270e3cc6c"},
+    {"test case 16", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
+     "feedfacedeadbeeffeedfacedeadbeefabaddad2",
+     "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
+     "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b39",
+     "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"
+     "8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0abcc9f662",
+     "76fc6ece0f4e1768cddf8853bb2d551b"},
+};
+
+std::string text_of(const char* hex) {
+    const std::vector<unsigned char> bytes = bytes_from_hex(hex);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(AesGcm, MatchesTheGcmTestVectors) {
+    for (const GcmVector& vector : gcm_vectors) {
+        const auto key = fixed_bytes<gcm_key_bytes>(vector.key);
+        const auto nonce = fixed_bytes<gcm_nonce_bytes>(vector.nonce);
+        const std::vector<unsigned char> associated_data = bytes_from_hex(vector.associated_data);
+        const GcmSealed sealed = gcm_seal(key, nonce, associated_data, bytes_from_hex(vector.plaintext));
+        EXPECT_EQ(sealed.ciphertext, text_of(vector.ciphertext)) << vector.name;
+        EXPECT_EQ(hex_lower(sealed.tag), vector.tag) << vector.name;
+
+        const auto tag = fixed_bytes<gcm_tag_bytes>(vector.tag);
+        const std::optional<std::string> opened =
+            gcm_open(key, nonce, associated_data, bytes_from_hex(vector.ciphertext), tag);
+        ASSERT_TRUE(opened.has_value()) << vector.name;
+        EXPECT_EQ(*opened, text_of(vector.plaintext)) << vector.name;
+    }
+}
+
+TEST(AesGcm, OpensNothingWhenAnyInputChanged) {
+    const GcmVector& vector = gcm_vectors[2];
+    const auto key = fixed_bytes<gcm_key_bytes>(vector.key);
+    const auto nonce = fixed_bytes<gcm_nonce_bytes>(vector.nonce);
+    const auto tag = fixed_bytes<gcm_tag_bytes>(vector.tag);
+    const std::vector<unsigned char> associated_data = bytes_from_hex(vector.associated_data);
+    const std::vector<unsigned char> ciphertext = bytes_from_hex(vector.ciphertext);
+
+    auto flipped = [](auto bytes, std::size_t at) {
+        bytes[at] ^= 1;
+        return bytes;
+    };
+    EXPECT_FALSE(gcm_open(flipped(key, 0), nonce, associated_data, ciphertext, tag));
+    EXPECT_FALSE(gcm_open(key, flipped(nonce, 11), associated_data, ciphertext, tag));
+    EXPECT_FALSE(gcm_open(key, nonce, flipped(associated_data, 3), ciphertext, tag));
+    EXPECT_FALSE(gcm_open(key, nonce, associated_data, flipped(ciphertext, 59), tag));
+    EXPECT_FALSE(gcm_open(key, nonce, associated_data, ciphertext, flipped(tag, 15)));
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,322 @@
+#include "vault/vault_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/failure.hpp"
+#include "vault/decimal_text.hpp"
+#include "vault/text_cipher.hpp"
+#include "vault_fixture.hpp"
+
+namespace tq {
+namespace {
+
+constexpr const char* vault_key = "vault-key-material";
+constexpr const char* secure_key = "secure-key-material";
+
+// The eight password fields, in their table order, as a JSON fragment.
+#define EIGHT_FIELDS                                                                                     \
+    R"("passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0",)" \
+    R"("salt":"s1","saltOld":"s0")"
+
+// A stored record with every sealed part written as "sealed", so that
+// tables can show where sealing happened.
+Json shape(const Json& value) {
+    if (value.is_array()) {
+        const bool sealed_entry = value.size() == 4 && std::all_of(value.begin(), value.end(),
+                                                                   [](const Json& part) { return part.is_string(); });
+        if (sealed_entry) return "sealed";
+        Json shaped = Json::array();
+        for (const Json& element : value) shaped.push_back(shape(element));
+        return shaped;
+    }
+    if (value.is_object()) {
+        Json shaped = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            shaped[it.key()] = it.key() == "encrypted" ? Json("sealed") : shape(it.value());
+        }
+        return shaped;
+    }
+    return value;
+}
+
+class VaultFileTest : public ::testing::Test, protected testing::VaultFixture {
+   protected:
+    // The stored record, decrypted with the vault fields of the profile.
+    [[nodiscard]] std::string stored_record() const {
+        const Json fields = profile();
+        const DecryptedText vault =
+            decrypt_text(vault_key, string_member(parse_json(credentials_text()), "data"), string_member(fields, "iv"),
+                         string_member(fields, "tag"), member(fields, "len").get<std::uint64_t>());
+        EXPECT_TRUE(vault.tag_matched);
+        return vault.text;
+    }
+};
+
+struct RoundTripCase {
+    const char* name;
+    const char* record;
+    const char* stored_shape;
+    const char* read_back;
+};
+
+TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
+    const RoundTripCase cases[] = {
+        {"empty template", template_record, template_record, template_record},
+        {"login key order", R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(,"uid":"u"}]})",
+         R"({"passwords":[{"title":"t","encrypted":"sealed","uid":"u"}]})",
+         R"({"passwords":[{"title":"t","uid":"u",)" EIGHT_FIELDS R"(}]})"},
+        {"encrypted already present keeps its place",
+         R"({"passwords":[{"encrypted":0,"title":"t",)" EIGHT_FIELDS R"(}]})",
+         R"({"passwords":[{"encrypted":"sealed","title":"t"}]})",
+         R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(}]})"},
+        {"secure and plain notes side by side",
+         R"({"notes":[{"secure":"1","title":"n1","body":"b"},{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})",
+         R"({"notes":["sealed",{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})",
+         R"({"notes":[{"secure":"1","title":"n1","body":"b"},{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})"},
+        {"only the text 1 is secure", R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})",
+         R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})",
+         R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})"},
+        {"further top-level list and a plain string",
+         R"({"extras":[{"secure":"1","v":[1,2]}],"version":"7","count":5,"flags":{"secure":1}})",
+         R"({"extras":["sealed"],"version":"7","count":5,"flags":{"secure":1}})",
+         R"({"extras":[{"secure":"1","v":[1,2]}],"version":"7","count":5,"flags":{"secure":1}})"},
+        {"identification members of any name",
+         R"({"identification":{"passports":[{"secure":"0","n":"a"}],"anything":[{"secure":"1","n":"b"}],"x":"y"}})",
+         R"({"identification":{"passports":[{"secure":"0","n":"a"}],"anything":["sealed"],"x":"y"}})",
+         R"({"identification":{"passports":[{"secure":"0","n":"a"}],"anything":[{"secure":"1","n":"b"}],"x":"y"}})"},
+        {"unicode kept", R"({"notes":[{"secure":"1","t":"h\u00e9 \ud83d\udd11"}]})", R"({"notes":["sealed"]})",
+         "{\"notes\":[{\"secure\":\"1\",\"t\":\"h\xc3\xa9 \xf0\x9f\x94\x91\"}]}"},
+    };
+    for (const RoundTripCase& c : cases) {
+        write_vault(vault_key, secure_key, c.record, context);
+        EXPECT_EQ(compact(shape(parse_json(stored_record()))), c.stored_shape) << c.name;
+        const VaultReading reading = read_vault(vault_key, secure_key, context);
+        EXPECT_TRUE(reading.opened) << c.name;
+        EXPECT_EQ(reading.text, c.read_back) << c.name;
+    }
+}
+
+TEST_F(VaultFileTest, StoresTheFileAndProfileFieldsAsLaidDown) {
+    write_vault(vault_key, secure_key, R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(}],"notes":[]})", context);
+    const Json file = parse_json(credentials_text());
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_EQ(string_member(file, "data").find_first_not_of("0123456789abcdef"), std::string::npos);
+
+    const std::string stored = stored_record();
+    const Json fields = profile();
+    EXPECT_EQ(member(fields, "len"), stored.size());
+    EXPECT_EQ(string_member(fields, "iv").size(), 128u);
+    EXPECT_EQ(string_member(fields, "tag").size(), 32u);
+
+    const Json sealed = parse_json(stored)["passwords"][0]["encrypted"];
+    std::vector<std::string> keys;
+    for (auto it = sealed.begin(); it != sealed.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"ciphertext", "iv", "tag", "len"}));
+    const DecryptedText fields_list =
+        decrypt_text(secure_key, string_member(sealed, "ciphertext"), string_member(sealed, "iv"),
+                     string_member(sealed, "tag"), parse_unsigned_decimal<std::uint64_t>(string_member(sealed, "len")));
+    EXPECT_EQ(fields_list.text, R"([16,12,3,2,"p1","p0","s1","s0"])");
+}
+
+struct LoginReadCase {
+    const char* name;
+    const char* login;
+    const char* sealed_list;
+};
+
+// Logins that are stored without complaint but whose fields cannot be
+// restored: reading ends at them.
+TEST_F(VaultFileTest, StoredLoginsThatCannotBeRestored) {
+    const LoginReadCase cases[] = {
+        {"without saltOld",
+         R"({"title":"t","passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1"})",
+         R"([16,12,3,2,"p1","p0","s1",null])"},
+        {"passLength as text",
+         R"({"passLength":"16","passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"(["16",12,3,2,"p1","p0","s1","s0"])"},
+        {"passLength with a fraction",
+         R"({"passLength":16.0,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"([16.0,12,3,2,"p1","p0","s1","s0"])"},
+        {"complexity above 64 signed bits",
+         R"({"passLength":16,"passLengthOld":12,"complexity":9223372036854775808,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"([16,12,9223372036854775808,2,"p1","p0","s1","s0"])"},
+        {"pass as a number",
+         R"({"passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":5,"passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"([16,12,3,2,5,"p0","s1","s0"])"},
+    };
+    for (const LoginReadCase& c : cases) {
+        write_vault(vault_key, secure_key, std::string(R"({"passwords":[)") + c.login + "]}", context);
+        const Json sealed = parse_json(stored_record())["passwords"][0]["encrypted"];
+        EXPECT_EQ(decrypt_text(secure_key, string_member(sealed, "ciphertext"), string_member(sealed, "iv"),
+                               string_member(sealed, "tag"),
+                               parse_unsigned_decimal<std::uint64_t>(string_member(sealed, "len")))
+                      .text,
+                  c.sealed_list)
+            << c.name;
+        EXPECT_THROW((void)read_vault(vault_key, secure_key, context), CommandFailure) << c.name;
+    }
+}
+
+TEST_F(VaultFileTest, Signed64BitIntegersAreRestored) {
+    write_vault(
+        vault_key, secure_key,
+        R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})",
+        context);
+    EXPECT_EQ(
+        read_vault(vault_key, secure_key, context).text,
+        R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})");
+}
+
+struct KeyCase {
+    const char* name;
+    const char* record;
+    bool opens;
+};
+
+TEST_F(VaultFileTest, WrongSecureKeyEndsReadingOnlyWhereSomethingIsSealed) {
+    const KeyCase cases[] = {
+        {"a stored login", R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(}]})", false},
+        {"a secure note", R"({"notes":[{"secure":"1"}]})", false},
+        {"a secure identification item", R"({"identification":{"passCard":[{"secure":"1"}]}})", false},
+        {"nothing sealed", R"({"passwords":[],"notes":[{"secure":"0"}]})", true},
+        {"the template", template_record, true},
+    };
+    for (const KeyCase& c : cases) {
+        write_vault(vault_key, secure_key, c.record, context);
+        if (c.opens) {
+            EXPECT_EQ(read_vault(vault_key, "other secure key", context).text, c.record) << c.name;
+        } else {
+            EXPECT_THROW((void)read_vault(vault_key, "other secure key", context), CommandFailure) << c.name;
+        }
+    }
+}
+
+TEST_F(VaultFileTest, WrongOrChangedVaultGivesIncorrect) {
+    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context);
+    const std::string profile_before = profile_text();
+    const std::string credentials_before = credentials_text();
+    const VaultReading wrong_key = read_vault("other vault key", secure_key, context);
+    EXPECT_FALSE(wrong_key.opened);
+    EXPECT_EQ(wrong_key.text, "incorrect");
+
+    auto flip_first = [](std::string text) {
+        text[0] = text[0] == '0' ? '1' : '0';
+        return text;
+    };
+    Json changed_iv = profile();
+    changed_iv["iv"] = flip_first(string_member(changed_iv, "iv"));
+    write_profile(compact(changed_iv));
+    EXPECT_EQ(read_vault(vault_key, secure_key, context).text, "incorrect");
+
+    Json changed_tag = parse_json(profile_before);
+    changed_tag["tag"] = flip_first(string_member(changed_tag, "tag"));
+    write_profile(compact(changed_tag));
+    EXPECT_EQ(read_vault(vault_key, secure_key, context).text, "incorrect");
+
+    write_profile(profile_before);
+    write_whole_file(credentials_path(),
+                     R"({"data":")" + flip_first(string_member(parse_json(credentials_before), "data")) + "\"}");
+    EXPECT_EQ(read_vault(vault_key, secure_key, context).text, "incorrect");
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(Json& profile, Json& credentials)> damage;
+};
+
+TEST_F(VaultFileTest, DamagedVaultEndsReading) {
+    write_vault(vault_key, secure_key, template_record, context);
+    const std::string profile_before = profile_text();
+    const std::string credentials_before = credentials_text();
+    const DamageCase cases[] = {
+        {"plain template", [](Json&, Json& c) { c = parse_json(VaultFixture::template_record); }},
+        {"data not a string", [](Json&, Json& c) { c["data"] = 5; }},
+        {"data not hex", [](Json&, Json& c) { c["data"] = "zz" + c["data"].get<std::string>().substr(2); }},
+        {"data of odd length", [](Json&, Json& c) { c["data"] = c["data"].get<std::string>().substr(1); }},
+        {"len one more", [](Json& p, Json&) { p["len"] = p["len"].get<std::uint64_t>() + 1; }},
+        {"len one less", [](Json& p, Json&) { p["len"] = p["len"].get<std::uint64_t>() - 1; }},
+        {"len as text", [](Json& p, Json&) { p["len"] = std::to_string(p["len"].get<std::uint64_t>()); }},
+        {"len with a fraction", [](Json& p, Json&) { p["len"] = p["len"].get<double>(); }},
+        {"iv missing", [](Json& p, Json&) { ordered_remove(p, "iv"); }},
+        {"tag a number", [](Json& p, Json&) { p["tag"] = 0; }},
+    };
+    for (const DamageCase& c : cases) {
+        Json profile_json = parse_json(profile_before);
+        Json credentials_json = parse_json(credentials_before);
+        c.damage(profile_json, credentials_json);
+        write_profile(compact(profile_json));
+        write_whole_file(credentials_path(), compact(credentials_json));
+        EXPECT_THROW((void)read_vault(vault_key, secure_key, context), CommandFailure) << c.name;
+    }
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* record;
+    const char* profile;
+};
+
+// Every refusal comes before the first write: both files keep their
+// content, including the refusals of profile.json.
+TEST_F(VaultFileTest, RefusedWritesLeaveBothFilesUntouched) {
+    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context);
+    const std::string good_profile = profile_text();
+    const std::string credentials_before = credentials_text();
+    const char* good_record = R"({"notes":[{"secure":"0"}]})";
+    const RefusedCase cases[] = {
+        {"secure as the number 1", R"({"notes":[{"secure":1}]})", nullptr},
+        {"secure as true", R"({"notes":[{"secure":true}]})", nullptr},
+        {"secure missing", R"({"payment":[{"title":"card"}]})", nullptr},
+        {"item not an object", R"({"notes":["x"]})", nullptr},
+        {"item already sealed", R"({"notes":[["a","b","c","d"]]})", nullptr},
+        {"bad identification item", R"({"identification":{"other":[{"secure":null}]}})", nullptr},
+        {"identification a list", R"({"identification":[]})", nullptr},
+        {"passwords an object", R"({"passwords":{}})", nullptr},
+        {"record a list", "[]", nullptr},
+        {"record not JSON", "{", nullptr},
+        {"profile not JSON", good_record, "{\"extensionVer\":"},
+        {"profile a list", good_record, "[]"},
+        {"extensionVer missing", good_record, R"({"iv":"0","tag":"0","len":0})"},
+        {"extensionVer as text", good_record, R"({"extensionVer":"3"})"},
+        {"extensionVer negative", good_record, R"({"extensionVer":-1})"},
+        {"extensionVer with a fraction", good_record, R"({"extensionVer":3.0})"},
+        {"extensionVer at its largest", good_record, R"({"extensionVer":18446744073709551615})"},
+    };
+    for (const RefusedCase& c : cases) {
+        const std::string profile_before = c.profile ? c.profile : good_profile;
+        write_profile(profile_before);
+        EXPECT_THROW(write_vault(vault_key, secure_key, c.record, context), CommandFailure) << c.name;
+        EXPECT_EQ(profile_text(), profile_before) << c.name;
+        EXPECT_EQ(credentials_text(), credentials_before) << c.name;
+    }
+}
+
+TEST_F(VaultFileTest, MissingProfileLeavesTheVaultUntouched) {
+    const std::string credentials_before = credentials_text();
+    std::filesystem::remove(profile_path());
+    EXPECT_THROW(write_vault(vault_key, secure_key, template_record, context), CommandFailure);
+    EXPECT_EQ(credentials_text(), credentials_before);
+    EXPECT_TRUE(is_missing(profile_path()));
+}
+
+TEST_F(VaultFileTest, ReadingChangesNoFile) {
+    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context);
+    const std::string profile_before = profile_text();
+    const std::string credentials_before = credentials_text();
+    (void)read_vault(vault_key, secure_key, context);
+    (void)read_vault("wrong", secure_key, context);
+    EXPECT_EQ(profile_text(), profile_before);
+    EXPECT_EQ(credentials_text(), credentials_before);
+}
+
+TEST_F(VaultFileTest, NoTemporaryFileIsLeftBehind) {
+    write_vault(vault_key, secure_key, template_record, context);
+    EXPECT_THROW(write_vault(vault_key, secure_key, R"({"notes":[{"secure":1}]})", context), CommandFailure);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(settings())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"credentials.json", "profile.json"}));
+}
+
+}  // namespace
+}  // namespace tq
