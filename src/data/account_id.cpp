@@ -1,21 +1,9 @@
 #include "data/account_id.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/utf8_check.hpp"
 
 namespace tq {
-namespace {
-
-bool is_utf8(const std::string& text) {
-    try {
-        (void)Json(text).dump();
-        return true;
-    } catch (const Json::type_error&) {
-        return false;
-    }
-}
-
-}  // namespace
 
 std::string account_id_of(const std::filesystem::path& folder) {
     const std::string& text = folder.native();

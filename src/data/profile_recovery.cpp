@@ -3,6 +3,7 @@
 #include "data/loose_lookup.hpp"
 #include "data/profile_commands.hpp"
 #include "data/profile_paths.hpp"
+#include "core/utf8_check.hpp"
 #include "data/text_file.hpp"
 
 #include <algorithm>

@@ -2,12 +2,8 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace tq {
-
-// True when the bytes are well-formed UTF-8.
-[[nodiscard]] bool is_utf8(std::string_view bytes);
 
 // A file's whole content, to be answered to a page as text; fails when the
 // file cannot be read or is not UTF-8.

@@ -1,3 +1,4 @@
+#include "core/utf8_check.hpp"
 #include "data/grid_file.hpp"
 #include "data/plain_name.hpp"
 #include "data/text_file.hpp"
