@@ -26,6 +26,8 @@ constexpr gint64 give_up_after_us = 60 * G_USEC_PER_SEC;
 // What the test saw of the window once the page had reported.
 struct Seen {
     gint64 deadline = 0;
+    // Where the accepted save dialog points.
+    std::string save_folder;
     int windows = 0;
     std::string title;
     std::string role;
@@ -60,10 +62,25 @@ void record_window(GtkWindow* window, WebKitWebView* view, Seen& seen) {
     seen.uri = webkit_web_view_get_uri(view);
 }
 
+// Answers the page's file dialogs as the user would: cancels the open
+// dialog, accepts the save dialog in the given folder. True while one is open.
+bool answer_dialogs(const std::vector<GtkWindow*>& windows, const std::string& save_folder) {
+    bool open = false;
+    for (GtkWindow* window : windows) {
+        if (!GTK_IS_FILE_CHOOSER_DIALOG(window)) continue;
+        open = true;
+        const std::string title = gtk_window_get_title(window);
+        if (title == "check save") gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(window), save_folder.c_str());
+        gtk_dialog_response(GTK_DIALOG(window), title == "check save" ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    }
+    return open;
+}
+
 // Polls until the page has put its results into its title, or gives up.
 gboolean watch(gpointer data) {
     auto& seen = *static_cast<Seen*>(data);
     const auto windows = shown_windows();
+    if (answer_dialogs(windows, seen.save_folder)) return G_SOURCE_CONTINUE;
     seen.windows = static_cast<int>(windows.size());
     if (windows.empty()) return g_get_monotonic_time() < seen.deadline ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
     auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(windows.front())));
@@ -87,8 +104,10 @@ TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
     Dispatcher dispatcher(context, all_command_bodies(), pool);
     auto config = program_configuration(test_pages());
     config.console_to_stdout = true;
+    TempFolder save_folder;
     Seen seen;
     seen.deadline = g_get_monotonic_time() + give_up_after_us;
+    seen.save_folder = save_folder.path().string();
     g_timeout_add(50, watch, &seen);
 
     run_application(config, dispatcher, pool);
@@ -116,6 +135,8 @@ TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
                                          {{"name", "folder"}, {"path", fixtures + "/folder"}, {"folder", true}}}}}));
     EXPECT_EQ(report["bad_dialog"], rejected("the option title has the wrong type"));
     EXPECT_EQ(report["fetched"], (Json{{"answer", {"application/json", {{"served", true}}}}}));
+    EXPECT_EQ(report["cancelled_open"], (Json{{"answer", nullptr}}));
+    EXPECT_EQ(report["accepted_save"], answer((save_folder.path() / "out.tar.gz").string()));
     EXPECT_EQ(report["inner_size"], Json::array({1280, 800}));
     EXPECT_EQ(report["bridge_frozen"], true);
 }
