@@ -1,12 +1,12 @@
 // The program: the native commands behind one window. It reads no command
 // line and no environment; everything it needs is compiled in.
-#include "app/command_bodies.hpp"
-#include "app/dispatcher.hpp"
-#include "shell/application.hpp"
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+
+#include "app/command_bodies.hpp"
+#include "app/dispatcher.hpp"
+#include "shell/application.hpp"
 
 int main() {
     tq::Context context(std::filesystem::current_path(), tq::system_services());

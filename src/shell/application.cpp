@@ -1,11 +1,11 @@
 #include "shell/application.hpp"
 
-#include "shell/bridge.hpp"
-#include "shell/main_window.hpp"
-
 #include <gtk/gtk.h>
 
 #include <memory>
+
+#include "shell/bridge.hpp"
+#include "shell/main_window.hpp"
 
 namespace tq {
 namespace {

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <stdexcept>
+
 #include "app/dispatcher.hpp"
 #include "app/task_pool.hpp"
 #include "shell/shell_config.hpp"
-
-#include <stdexcept>
 
 namespace tq {
 
 // The application could not be built; the text says why.
 class ShellError : public std::runtime_error {
-public:
+   public:
     using std::runtime_error::runtime_error;
 };
 

@@ -1,12 +1,12 @@
 #include "shell/bridge.hpp"
 
+#include <exception>
+#include <string>
+
 #include "core/embedded.hpp"
 #include "shell/file_calls.hpp"
 #include "shell/file_dialogs.hpp"
 #include "shell/page_reply.hpp"
-
-#include <exception>
-#include <string>
 
 TQ_DECLARE_EMBEDDED(tq_bridge_script)
 
@@ -96,9 +96,8 @@ void Bridge::route(BridgeMessage message) {
             .reply = reply.channel(),
         });
     } else if (message.call == "readFileBytes") {
-        answer_on_pool(pool_, reply, [arguments = std::move(message.arguments)] {
-            return Json(base64(read_file_bytes(arguments)));
-        });
+        answer_on_pool(pool_, reply,
+                       [arguments = std::move(message.arguments)] { return Json(base64(read_file_bytes(arguments))); });
     } else if (message.call == "listFolder") {
         answer_on_pool(pool_, reply, [arguments = std::move(message.arguments)] { return list_folder(arguments); });
     } else if (message.call == "openDialog") {

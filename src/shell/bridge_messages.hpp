@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/json_rules.hpp"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/json_rules.hpp"
 
 namespace tq {
 

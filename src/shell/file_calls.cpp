@@ -1,11 +1,11 @@
 #include "shell/file_calls.hpp"
 
-#include "core/files.hpp"
-
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
+
+#include "core/files.hpp"
 
 namespace tq {
 namespace {
@@ -52,8 +52,9 @@ Json list_folder(const Json& arguments) {
     for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
         entries.push_back(folder_entry(*it));
     if (error) throw std::runtime_error("cannot list the folder: " + path.string());
-    std::sort(entries.begin(), entries.end(),
-              [](const Json& a, const Json& b) { return a.at("name").get<std::string>() < b.at("name").get<std::string>(); });
+    std::sort(entries.begin(), entries.end(), [](const Json& a, const Json& b) {
+        return a.at("name").get<std::string>() < b.at("name").get<std::string>();
+    });
     return Json(entries);
 }
 

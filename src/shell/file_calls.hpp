@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/json_rules.hpp"
-
 #include <string>
+
+#include "core/json_rules.hpp"
 
 namespace tq {
 

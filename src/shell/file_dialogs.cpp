@@ -25,7 +25,8 @@ const Json* option(const Json& options, const char* key, Json::value_t kind) {
 
 void check_filters(const Json& filters) {
     for (const auto& filter : filters) {
-        if (!filter.is_object() || !option(filter, "name", Json::value_t::string)) throw std::runtime_error("a filter needs a name");
+        if (!filter.is_object() || !option(filter, "name", Json::value_t::string))
+            throw std::runtime_error("a filter needs a name");
         const Json* extensions = option(filter, "extensions", Json::value_t::array);
         if (!extensions) throw std::runtime_error("a filter needs extensions");
         for (const auto& extension : *extensions)
@@ -33,18 +34,28 @@ void check_filters(const Json& filters) {
     }
 }
 
+std::string text_option(const Json& options, const char* key) {
+    const Json* value = option(options, key, Json::value_t::string);
+    return value ? value->get<std::string>() : std::string();
+}
+
+bool flag_option(const Json& options, const char* key) {
+    const Json* value = option(options, key, Json::value_t::boolean);
+    return value && value->get<bool>();
+}
+
 DialogOptions read_options(const Json& options, FileDialogKind kind) {
     DialogOptions read;
     if (options.is_null()) return read;
     if (!options.is_object()) throw std::runtime_error("the options are an object");
-    if (const Json* title = option(options, "title", Json::value_t::string)) read.title = *title;
+    read.title = text_option(options, "title");
     if (const Json* filters = option(options, "filters", Json::value_t::array)) read.filters = *filters;
     check_filters(read.filters);
     if (kind == FileDialogKind::open) {
-        if (const Json* directory = option(options, "directory", Json::value_t::boolean)) read.directory = *directory;
-        if (const Json* multiple = option(options, "multiple", Json::value_t::boolean)) read.multiple = *multiple;
-    } else if (const Json* name = option(options, "defaultName", Json::value_t::string)) {
-        read.default_name = *name;
+        read.directory = flag_option(options, "directory");
+        read.multiple = flag_option(options, "multiple");
+    } else {
+        read.default_name = text_option(options, "defaultName");
     }
     return read;
 }
@@ -91,8 +102,8 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 void show_file_dialog(GtkWindow* parent, FileDialogKind kind, const Json& options,
                       std::function<void(const Json& answer)> done) {
     const auto read = read_options(options, kind);
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        read.title.empty() ? nullptr : read.title.c_str(), parent, action_of(kind, read), nullptr, nullptr);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(read.title.empty() ? nullptr : read.title.c_str(),
+                                                               parent, action_of(kind, read), nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, read.multiple);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtk/gtk.h>
+
 #include "shell/bridge.hpp"
 #include "shell/shell_config.hpp"
-
-#include <gtk/gtk.h>
 
 namespace tq {
 

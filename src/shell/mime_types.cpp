@@ -9,6 +9,7 @@
 namespace tq {
 namespace {
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, std::string_view>, 19> types{{
     {"html", "text/html"},
     {"htm", "text/html"},
@@ -30,6 +31,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 19> types{{
     {"otf", "font/otf"},
     {"wasm", "application/wasm"},
 }};
+// clang-format on
 
 std::string lower_extension(std::string_view path) {
     const auto name = path.substr(path.rfind('/') + 1);
@@ -45,7 +47,8 @@ std::string lower_extension(std::string_view path) {
 
 std::string_view mime_type(std::string_view path) {
     const auto extension = lower_extension(path);
-    const auto found = std::find_if(types.begin(), types.end(), [&](const auto& type) { return type.first == extension; });
+    const auto found =
+        std::find_if(types.begin(), types.end(), [&](const auto& type) { return type.first == extension; });
     return found == types.end() ? "application/octet-stream" : found->second;
 }
 

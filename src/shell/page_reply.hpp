@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/reply.hpp"
-#include "shell/bridge.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "app/reply.hpp"
+#include "shell/bridge.hpp"
 
 namespace tq {
 
@@ -13,16 +13,15 @@ namespace tq {
 // is turned into its script where it is sent and then posted onto the GTK
 // main loop, which runs it in the page if that page is still shown.
 class PageReply {
-public:
-    PageReply(const std::shared_ptr<PageLink>& link, std::uint64_t id)
-        : link_(link), page_(link->page), id_(id) {}
+   public:
+    PageReply(const std::shared_ptr<PageLink>& link, std::uint64_t id) : link_(link), page_(link->page), id_(id) {}
 
     void answer(const Json& value) const;
     void error(const std::string& text) const;
     // The same way back, as the dispatcher takes it.
     [[nodiscard]] ReplyChannel channel() const;
 
-private:
+   private:
     void post(std::string script) const;
 
     std::weak_ptr<PageLink> link_;

@@ -1,9 +1,9 @@
 #include "shell/page_scheme.hpp"
 
-#include "shell/mime_types.hpp"
-
 #include <memory>
 #include <stdexcept>
+
+#include "shell/mime_types.hpp"
 
 namespace tq {
 namespace {
@@ -18,8 +18,8 @@ std::optional<std::string> unescaped_path(const char* path) {
 
 GInputStream* stream_of(std::string bytes) {
     auto* owned = new std::string(std::move(bytes));
-    GBytes* data = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                              [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+    GBytes* data = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
     g_bytes_unref(data);
     return stream;

@@ -13,7 +13,7 @@ namespace {
 constexpr int gzip_window_bits = 16 + MAX_WBITS;
 
 class Inflater {
-public:
+   public:
     Inflater() {
         if (inflateInit2(&stream_, gzip_window_bits) != Z_OK) throw std::runtime_error("zlib cannot start");
     }
@@ -37,14 +37,15 @@ public:
         return out;
     }
 
-private:
+   private:
     z_stream stream_{};
 };
 
 }  // namespace
 
 std::optional<PageEntry> find_page(PageTable table, std::string_view path) {
-    const auto found = std::find_if(table.begin(), table.end(), [&](const PageEntry& entry) { return entry.path == path; });
+    const auto found =
+        std::find_if(table.begin(), table.end(), [&](const PageEntry& entry) { return entry.path == path; });
     if (found == table.end()) return std::nullopt;
     return *found;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/page_table.hpp"
-
 #include <string>
+
+#include "shell/page_table.hpp"
 
 namespace tq {
 

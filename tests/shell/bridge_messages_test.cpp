@@ -22,9 +22,9 @@ TEST(BridgeMessages, LeavesOutMissingCommandAndArgumentsAsNull) {
 }
 
 TEST(BridgeMessages, DropsTextsThatAreNoCall) {
-    for (const char* text : {"", "not json", "[]", R"({"call":"invoke"})", R"({"id":-1,"call":"invoke"})",
-                             R"({"id":1.5,"call":"invoke"})", R"({"id":"1","call":"invoke"})", R"({"id":1})",
-                             R"({"id":1,"call":3})", "{\"id\":1,\"call\":\"\xff\"}"})
+    for (const char* text :
+         {"", "not json", "[]", R"({"call":"invoke"})", R"({"id":-1,"call":"invoke"})", R"({"id":1.5,"call":"invoke"})",
+          R"({"id":"1","call":"invoke"})", R"({"id":1})", R"({"id":1,"call":3})", "{\"id\":1,\"call\":\"\xff\"}"})
         EXPECT_FALSE(parse_bridge_message(text)) << text;
 }
 
@@ -36,8 +36,7 @@ TEST(BridgeMessages, RepliesTravelAsOneAsciiStringLiteral) {
 
 TEST(BridgeMessages, TextThatLooksLikeCodeStaysInsideTheLiteral) {
     const auto script = error_script(1, "\");alert(1);//\n\u2028</script>\\");
-    EXPECT_EQ(script,
-              R"(window.__TQ_REPLY__("{\"id\":1,\"error\":\"\\\");alert(1);//\\n\\u2028</script>\\\\\"}");)");
+    EXPECT_EQ(script, R"(window.__TQ_REPLY__("{\"id\":1,\"error\":\"\\\");alert(1);//\\n\\u2028</script>\\\\\"}");)");
 }
 
 TEST(BridgeMessages, TextThatIsNotUtf8IsReplacedNotLost) {

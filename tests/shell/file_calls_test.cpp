@@ -1,11 +1,12 @@
-#include "core/files.hpp"
 #include "shell/file_calls.hpp"
-#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
+
+#include "core/files.hpp"
+#include "support/temp_folder.hpp"
 
 namespace tq::testing {
 namespace {

@@ -1,9 +1,10 @@
-#include "core/files.hpp"
 #include "shell/page_table.hpp"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "core/files.hpp"
 
 namespace tq {
 [[nodiscard]] PageTable test_pages();

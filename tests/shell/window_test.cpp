@@ -2,16 +2,16 @@
 // under a virtual display: the page calls the native side through the bridge
 // and reports what came back in its title; the test reads that and the
 // window's own properties, then closes the window.
-#include "app/command_bodies.hpp"
-#include "shell/application.hpp"
-#include "support/temp_folder.hpp"
-
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
 #include <vector>
+
+#include "app/command_bodies.hpp"
+#include "shell/application.hpp"
+#include "support/temp_folder.hpp"
 
 namespace tq {
 [[nodiscard]] PageTable test_pages();
@@ -21,7 +21,7 @@ namespace tq::testing {
 namespace {
 
 constexpr std::string_view results_prefix = "results ";
-constexpr gint64 give_up_after_us = 60 * G_USEC_PER_SEC;
+constexpr gint64 give_up_after_us = gint64{60} * G_USEC_PER_SEC;
 
 // What the test saw of the window once the page had reported.
 struct Seen {
