@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/json_rules.hpp"
+
+namespace tq {
+
+// One call that the bridge script (bridge.js) posted:
+// {"id": n, "call": "invoke" | "openDialog" | ..., "cmd": NAME, "args": VALUE}.
+// "cmd" belongs to invoke alone; "args" may be absent.
+struct BridgeMessage {
+    std::uint64_t id = 0;
+    std::string call;
+    Json command;
+    Json arguments;
+};
+
+// The call in a posted text, or nothing when the text is no such call: no
+// reply can reach a call without an id, so it is dropped.
+[[nodiscard]] std::optional<BridgeMessage> parse_bridge_message(std::string_view text);
+
+// The script that settles call `id` in the page with an answer or an error
+// text. The reply travels as one JSON string literal that the bridge parses,
+// so nothing in it is ever run as code. Text that is not UTF-8 is replaced
+// by U+FFFD rather than lost.
+[[nodiscard]] std::string answer_script(std::uint64_t id, const Json& answer);
+[[nodiscard]] std::string error_script(std::uint64_t id, const std::string& error);
+
+}  // namespace tq

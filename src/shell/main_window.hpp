@@ -1,0 +1,14 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "shell/bridge.hpp"
+#include "shell/shell_config.hpp"
+
+namespace tq {
+
+// Creates the application's one window with its web view, joins the view to
+// the bridge, shows the window and starts loading the start page.
+void open_main_window(GtkApplication* application, const ShellConfig& config, Bridge& bridge);
+
+}  // namespace tq

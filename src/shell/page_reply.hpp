@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/reply.hpp"
+#include "shell/bridge.hpp"
+
+namespace tq {
+
+// The way back to one call of one page. Usable from any thread: each reply
+// is turned into its script where it is sent and then posted onto the GTK
+// main loop, which runs it in the page if that page is still shown.
+class PageReply {
+   public:
+    PageReply(const std::shared_ptr<PageLink>& link, std::uint64_t id) : link_(link), page_(link->page), id_(id) {}
+
+    void answer(const Json& value) const;
+    void error(const std::string& text) const;
+    // The same way back, as the dispatcher takes it.
+    [[nodiscard]] ReplyChannel channel() const;
+
+   private:
+    void post(std::string script) const;
+
+    std::weak_ptr<PageLink> link_;
+    std::uint64_t page_;
+    std::uint64_t id_;
+};
+
+}  // namespace tq

@@ -1,0 +1,145 @@
+// Runs the real window, with the program's configuration but the test pages,
+// under a virtual display: the page calls the native side through the bridge
+// and reports what came back in its title; the test reads that and the
+// window's own properties, then closes the window.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_bodies.hpp"
+#include "shell/application.hpp"
+#include "support/temp_folder.hpp"
+
+namespace tq {
+[[nodiscard]] PageTable test_pages();
+}
+
+namespace tq::testing {
+namespace {
+
+constexpr std::string_view results_prefix = "results ";
+constexpr gint64 give_up_after_us = gint64{60} * G_USEC_PER_SEC;
+
+// What the test saw of the window once the page had reported.
+struct Seen {
+    gint64 deadline = 0;
+    // Where the accepted save dialog points.
+    std::string save_folder;
+    int windows = 0;
+    std::string title;
+    std::string role;
+    int width = 0;
+    int height = 0;
+    int icon_side = 0;
+    bool icon_has_alpha = false;
+    std::string uri;
+    Json report;
+};
+
+std::vector<GtkWindow*> shown_windows() {
+    std::vector<GtkWindow*> shown;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* item = all; item; item = item->next) {
+        auto* window = GTK_WINDOW(item->data);
+        if (gtk_widget_get_visible(GTK_WIDGET(window)) && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL)
+            shown.push_back(window);
+    }
+    g_list_free(all);
+    return shown;
+}
+
+void record_window(GtkWindow* window, WebKitWebView* view, Seen& seen) {
+    seen.title = gtk_window_get_title(window);
+    seen.role = gtk_window_get_role(window) ? gtk_window_get_role(window) : "";
+    gtk_window_get_size(window, &seen.width, &seen.height);
+    if (GdkPixbuf* icon = gtk_window_get_icon(window)) {
+        seen.icon_side = gdk_pixbuf_get_width(icon) == gdk_pixbuf_get_height(icon) ? gdk_pixbuf_get_width(icon) : -1;
+        seen.icon_has_alpha = gdk_pixbuf_get_has_alpha(icon);
+    }
+    seen.uri = webkit_web_view_get_uri(view);
+}
+
+// Answers the page's file dialogs as the user would: cancels the open
+// dialog, accepts the save dialog in the given folder. True while one is open.
+bool answer_dialogs(const std::vector<GtkWindow*>& windows, const std::string& save_folder) {
+    bool open = false;
+    for (GtkWindow* window : windows) {
+        if (!GTK_IS_FILE_CHOOSER_DIALOG(window)) continue;
+        open = true;
+        const std::string title = gtk_window_get_title(window);
+        if (title == "check save") gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(window), save_folder.c_str());
+        gtk_dialog_response(GTK_DIALOG(window), title == "check save" ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    }
+    return open;
+}
+
+// Polls until the page has put its results into its title, or gives up.
+gboolean watch(gpointer data) {
+    auto& seen = *static_cast<Seen*>(data);
+    const auto windows = shown_windows();
+    if (answer_dialogs(windows, seen.save_folder)) return G_SOURCE_CONTINUE;
+    seen.windows = static_cast<int>(windows.size());
+    if (windows.empty()) return g_get_monotonic_time() < seen.deadline ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(windows.front())));
+    const char* page_title = webkit_web_view_get_title(view);
+    const std::string title = page_title ? page_title : "";
+    const bool reported = title.starts_with(results_prefix);
+    if (!reported && g_get_monotonic_time() < seen.deadline) return G_SOURCE_CONTINUE;
+    record_window(windows.front(), view, seen);
+    if (reported) seen.report = Json::parse(title.substr(results_prefix.size()));
+    for (GtkWindow* window : windows) gtk_widget_destroy(GTK_WIDGET(window));
+    return G_SOURCE_REMOVE;
+}
+
+Json answer(const std::string& value) { return Json{{"answer", value}}; }
+Json rejected(const std::string& text) { return Json{{"rejected", text}}; }
+
+TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
+    TempFolder start;
+    Context context(start.path(), system_services());
+    TaskPool pool;
+    Dispatcher dispatcher(context, all_command_bodies(), pool);
+    auto config = program_configuration(test_pages());
+    config.console_to_stdout = true;
+    TempFolder save_folder;
+    Seen seen;
+    seen.deadline = g_get_monotonic_time() + give_up_after_us;
+    seen.save_folder = save_folder.path().string();
+    g_timeout_add(50, watch, &seen);
+
+    run_application(config, dispatcher, pool);
+
+    EXPECT_EQ(seen.windows, 1);
+    EXPECT_EQ(seen.title, "Tarvolin Quellars");
+    EXPECT_EQ(seen.role, "main");
+    EXPECT_EQ(seen.width, 1280);
+    EXPECT_EQ(seen.height, 800);
+    EXPECT_EQ(seen.icon_side, 32);
+    EXPECT_TRUE(seen.icon_has_alpha);
+    EXPECT_EQ(seen.uri, "app://localhost/index.html");
+    ASSERT_TRUE(seen.report.is_object()) << "the page never reported";
+    const std::string fixtures = TQ_SHELL_FIXTURES;
+    const Json& report = seen.report;
+    EXPECT_EQ(report["sha256"], answer("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(report["unknown"], rejected("command no_such not found"));
+    EXPECT_EQ(report["odd_name"], rejected("command quote\"</script>\u2028' not found"));
+    EXPECT_EQ(report["missing_argument"],
+              rejected("invalid args `data` for command `get_sha256`: command get_sha256 missing required key data"));
+    EXPECT_EQ(report["bytes"], (Json{{"answer", {0, 255, 10, 34, 60}}}));
+    EXPECT_EQ(report["relative"], rejected("the path must be absolute: relative/path"));
+    EXPECT_EQ(report["listing"], (Json{{"answer",
+                                        {{{"name", "bytes.bin"}, {"path", fixtures + "/bytes.bin"}, {"folder", false}},
+                                         {{"name", "folder"}, {"path", fixtures + "/folder"}, {"folder", true}}}}}));
+    EXPECT_EQ(report["bad_dialog"], rejected("the option title has the wrong type"));
+    EXPECT_EQ(report["fetched"], (Json{{"answer", {"application/json", {{"served", true}}}}}));
+    EXPECT_EQ(report["cancelled_open"], (Json{{"answer", nullptr}}));
+    EXPECT_EQ(report["accepted_save"], answer((save_folder.path() / "out.tar.gz").string()));
+    EXPECT_EQ(report["inner_size"], Json::array({1280, 800}));
+    EXPECT_EQ(report["bridge_frozen"], true);
+}
+
+}  // namespace
+}  // namespace tq::testing
