@@ -15,8 +15,6 @@ Json byte_list(const Argon2idTag& tag) {
     return list;
 }
 
-std::string sha512_of_text(const std::string& text) { return sha512_hex(compact(Json::array({text}))); }
-
 std::uint32_t hex_digit_value(char digit) {
     return digit <= '9' ? static_cast<std::uint32_t>(digit - '0') : static_cast<std::uint32_t>(digit - 'a' + 10);
 }
@@ -62,8 +60,8 @@ std::uint32_t chain_length(std::uint32_t piece_length, std::span<const unsigned 
 }
 
 std::string digest_chain(const std::string& seed, std::uint32_t rounds) {
-    std::string digest = sha512_of_text(seed);
-    for (std::uint32_t round = 0; round < rounds; ++round) digest = sha512_of_text(digest);
+    std::string digest = sha512_text_hex(seed);
+    for (std::uint32_t round = 0; round < rounds; ++round) digest = sha512_text_hex(digest);
     return digest;
 }
 

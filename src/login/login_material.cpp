@@ -1,7 +1,6 @@
 #include "login/login_material.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
 #include "login/char_groups.hpp"
 #include "vault/digests.hpp"
 
@@ -14,9 +13,7 @@ constexpr std::size_t material_characters = 10000;
 
 }  // namespace
 
-BigInteger piece_number(std::string_view piece) {
-    return BigInteger::from_hex(sha512_hex(compact(Json::array({piece}))));
-}
+BigInteger piece_number(std::string_view piece) { return BigInteger::from_hex(sha512_text_hex(piece)); }
 
 LoginMaterial build_login_material(const std::vector<std::string>& entries) {
     if (entries.empty()) fail("login material: no entry");
