@@ -1,7 +1,10 @@
 // A login's key derivation against its two bare Argon2id runs, for 4, 9 and
 // 16 pictures of 40,000 base64 characters. Reports the derivation time
-// (manual time), the material building, the bare Argon2id pair, their ratios
-// and the peak resident memory of the process.
+// (manual time), the material building, the bare Argon2id pair, the
+// derivation's other steps timed apart, their ratios to the pair and the
+// peak resident memory of the process. On a loaded machine Argon2id's four
+// threads vary by more than the other steps cost, so steps_over_argon2id is
+// the steadier figure.
 
 #include "core/json_rules.hpp"
 #include "login/argon2id.hpp"
@@ -47,15 +50,35 @@ std::span<const unsigned char> text_bytes(const std::string& text) {
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The two Argon2id runs of a derivation with the same inputs, timed alone.
-double bare_argon2id_pair_seconds(const tq::LoginKeys& keys, const tq::Json& profile) {
+// The two Argon2id runs of a derivation with the same inputs, timed alone,
+// and the derivation's other steps between and after them, timed apart.
+struct SplitTimes {
+    double argon2id_pair = 0;
+    double other_steps = 0;
+};
+
+SplitTimes split_times(const tq::LoginKeys& keys, const tq::LoginMaterial& material, const tq::Json& profile) {
+    SplitTimes times;
     auto start = Clock::now();
-    const tq::Argon2idTag first = tq::argon2id_hash(keys.hash_one_done.magnitude_bytes(), text_bytes(tq::salt_input(profile)));
-    double seconds = seconds_since(start);
-    const std::string second_salt = tq::second_salt(first);
+    const tq::Argon2idTag first =
+        tq::argon2id_hash(keys.hash_one_done.magnitude_bytes(), text_bytes(tq::salt_input(profile)));
+    times.argon2id_pair += seconds_since(start);
+
     start = Clock::now();
-    benchmark::DoNotOptimize(tq::argon2id_hash(keys.hash_two_done.magnitude_bytes(), text_bytes(second_salt)));
-    return seconds + seconds_since(start);
+    benchmark::DoNotOptimize(tq::chain_picks_xor(first, material.full_chunk, material.piece_length));
+    const std::string second_salt = tq::second_salt(first);
+    times.other_steps += seconds_since(start);
+
+    start = Clock::now();
+    const tq::Argon2idTag second = tq::argon2id_hash(keys.hash_two_done.magnitude_bytes(), text_bytes(second_salt));
+    times.argon2id_pair += seconds_since(start);
+
+    start = Clock::now();
+    benchmark::DoNotOptimize(tq::vault_key_of(first, second));
+    benchmark::DoNotOptimize(tq::escaped_key(second));
+    benchmark::DoNotOptimize(tq::escaped_key(first));
+    times.other_steps += seconds_since(start);
+    return times;
 }
 
 double peak_resident_mib() {
@@ -70,7 +93,7 @@ void BM_LoginDerivation(benchmark::State& state) {
     for (std::int64_t i = 0; i < state.range(0); ++i) entries.push_back(random_text(generator, 40000, base64_alphabet));
     const tq::Json profile = realistic_profile(generator);
 
-    double material_total = 0, derivation_total = 0, argon2id_total = 0;
+    double material_total = 0, derivation_total = 0, argon2id_total = 0, steps_total = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         const tq::LoginMaterial material = tq::build_login_material(entries);
@@ -79,19 +102,22 @@ void BM_LoginDerivation(benchmark::State& state) {
         const tq::LoginKeys keys =
             tq::derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length);
         const double derivation = seconds_since(start);
-        derivation_total += derivation;
         state.SetIterationTime(derivation);
-        argon2id_total += bare_argon2id_pair_seconds(keys, profile);
+        const SplitTimes split = split_times(keys, material, profile);
+        derivation_total += derivation;
+        argon2id_total += split.argon2id_pair;
+        steps_total += split.other_steps;
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["material_ms"] = material_total / runs * 1000;
     state.counters["argon2id_pair_ms"] = argon2id_total / runs * 1000;
+    state.counters["other_steps_ms"] = steps_total / runs * 1000;
     state.counters["derive_over_argon2id"] = derivation_total / argon2id_total;
-    state.counters["login_over_argon2id"] = (material_total + derivation_total) / argon2id_total;
+    state.counters["steps_over_argon2id"] = steps_total / argon2id_total;
     state.counters["peak_rss_MiB"] = peak_resident_mib();
 }
 
-BENCHMARK(BM_LoginDerivation)->Arg(4)->Arg(9)->Arg(16)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginDerivation)->Arg(4)->Arg(9)->Arg(16)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,6 +14,8 @@ struct DecimalCase {
     std::string value;
 };
 
+void PrintTo(const DecimalCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 class AcceptedDecimal : public ::testing::TestWithParam<DecimalCase> {};
 
 TEST_P(AcceptedDecimal, ReadsAsValue) {

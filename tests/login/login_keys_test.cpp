@@ -63,10 +63,12 @@ TEST(DeriveLoginKeys, SampleLoginGivesPinnedResults) {
     EXPECT_EQ(keys.hash_one_done.decimal(),
               "2483238324159440877663342198823245122146018128846204933981518301487239967406347375835436930793391230"
               "5403367466792843645646614392189436916290524792174328731");
-    EXPECT_EQ(keys.secure_key, "\ube9e\ue0b4\uc816\u1956\u80b6\u8464\u15f7\u0812\u0255\u0812\u40f6\u2fde\u86ef"
-                               "\uc4f1\uf062\ub8ca");
-    EXPECT_EQ(keys.generator_secret, "\u7eb7\ud271\u73fd\ucb17\u97f5\u18a3\u2e5b\uc9bd\u7be6\u1979\u9673\u5f2b"
-                                     "\u079d\u114f\u1f49\u18e3");
+    EXPECT_EQ(keys.secure_key,
+              "\ube9e\ue0b4\uc816\u1956\u80b6\u8464\u15f7\u0812\u0255\u0812\u40f6\u2fde\u86ef"
+              "\uc4f1\uf062\ub8ca");
+    EXPECT_EQ(keys.generator_secret,
+              "\u7eb7\ud271\u73fd\ucb17\u97f5\u18a3\u2e5b\uc9bd\u7be6\u1979\u9673\u5f2b"
+              "\u079d\u114f\u1f49\u18e3");
     EXPECT_EQ(keys.vault_key,
               "a60ab22ff0d0a3b609d162fa80845f5cdaa7ae75ce3d639dc5e716431c5619d9"
               "5f62d25d5be6a3037f2cc9c22b09fbae721aaf8cbc0501609ede73a6f5a20856");
@@ -79,9 +81,9 @@ TEST(DeriveLoginKeys, EntryOrderDoesNotMatter) {
     std::vector<std::string> entries = sample_entries();
     std::reverse(entries.begin(), entries.end());
     const LoginMaterial reordered = build_login_material(entries);
-    expect_same_keys(derive_login_keys(reordered.hash_one_origin, sample_profile(), reordered.full_chunk,
-                                       reordered.piece_length),
-                     sample_keys());
+    expect_same_keys(
+        derive_login_keys(reordered.hash_one_origin, sample_profile(), reordered.full_chunk, reordered.piece_length),
+        sample_keys());
 }
 
 TEST(DeriveLoginKeys, ZeroMasksLeaveValuesAndMaskTwoOnlyMovesSecondRun) {

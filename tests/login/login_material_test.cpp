@@ -68,7 +68,23 @@ TEST(LoginMaterial, EqualEntriesCancelInXorButBothStayListed) {
     const LoginMaterial twice = build_login_material({picture, picture});
     EXPECT_EQ(twice.hash_one_origin, BigInteger());
     ASSERT_EQ(twice.full_chunk.size(), 6u);
-    for (std::size_t i = 0; i < twice.full_chunk.size(); i += 2) EXPECT_EQ(twice.full_chunk[i], twice.full_chunk[i + 1]);
+    for (std::size_t i = 0; i < twice.full_chunk.size(); i += 2)
+        EXPECT_EQ(twice.full_chunk[i], twice.full_chunk[i + 1]);
+}
+
+TEST(LoginMaterial, DriveKeyAsOneMoreEntryChangesPieceLength) {
+    const std::vector<std::string> pictures{sample_picture(8000, 5), sample_picture(8000, 6)};
+    std::vector<std::string> with_key = pictures;
+    with_key.push_back(sample_picture(64, 7));
+    const LoginMaterial without = build_login_material(pictures);
+    const LoginMaterial with = build_login_material(with_key);
+    EXPECT_EQ(without.piece_length, 5000u);
+    EXPECT_EQ(with.piece_length, 3333u);
+    EXPECT_EQ(without.full_chunk.size(), 4u);
+    EXPECT_EQ(with.full_chunk.size(), 7u);
+    for (const BigInteger& number : without.full_chunk) {
+        EXPECT_EQ(std::count(with.full_chunk.begin(), with.full_chunk.end(), number), 0);
+    }
 }
 
 TEST(LoginMaterial, EmptyEntriesGiveNoPiece) {

@@ -14,6 +14,8 @@ struct MaskCase {
     std::string value;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.profile; }
+
 class ReadableMask : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(ReadableMask, ReadsAsDecimal) {
@@ -22,17 +24,14 @@ TEST_P(ReadableMask, ReadsAsDecimal) {
 
 INSTANTIATE_TEST_SUITE_P(Masks, ReadableMask,
                          ::testing::Values(MaskCase{R"({"mask_one":"123"})", "123"},
-                                           MaskCase{R"({"mask_one":123})", "123"},
-                                           MaskCase{R"({"mask_one":"0"})", "0"}, MaskCase{R"({"mask_one":0})", "0"},
-                                           MaskCase{R"({"mask_one":-5})", "-5"},
+                                           MaskCase{R"({"mask_one":123})", "123"}, MaskCase{R"({"mask_one":"0"})", "0"},
+                                           MaskCase{R"({"mask_one":0})", "0"}, MaskCase{R"({"mask_one":-5})", "-5"},
                                            MaskCase{R"({"mask_one":"1_2"})", "12"},
                                            MaskCase{R"({"mask_one":18446744073709551615})", "18446744073709551615"}));
 
 class UnreadableMask : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(UnreadableMask, Fails) {
-    EXPECT_THROW((void)read_mask(parse_json(GetParam()), "mask_one"), CommandFailure);
-}
+TEST_P(UnreadableMask, Fails) { EXPECT_THROW((void)read_mask(parse_json(GetParam()), "mask_one"), CommandFailure); }
 
 INSTANTIATE_TEST_SUITE_P(Masks, UnreadableMask,
                          ::testing::Values(R"({})", R"({"mask_one":null})", R"({"mask_one":""})",

@@ -23,6 +23,8 @@ struct SplitCase {
     Texts groups;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << "'" << c.text << "' by " << c.n; }
+
 class SplitChars : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitChars, CutsByCharacters) { EXPECT_EQ(split_chars(GetParam().text, GetParam().n), GetParam().groups); }
@@ -42,6 +44,11 @@ struct SortedBytesCase {
     Bytes bytes;
     Bytes picked;
 };
+
+void PrintTo(const SortedBytesCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.positions) << " on "
+        << ::testing::PrintToString(std::vector<int>(c.bytes.begin(), c.bytes.end()));
+}
 
 class SortedBytesAt : public ::testing::TestWithParam<SortedBytesCase> {};
 
@@ -71,6 +78,8 @@ struct EscapeCase {
     Units units;
     std::string text;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.units); }
 
 class EscapedText : public ::testing::TestWithParam<EscapeCase> {};
 
