@@ -67,4 +67,10 @@ std::string sha512_hex(std::string_view hash_input) {
     return digest.finish_hex();
 }
 
+std::string sha512_text_hex(std::string_view text) {
+    Digest digest(EVP_sha512());
+    digest.feed(text);
+    return digest.finish_hex();
+}
+
 }  // namespace tq

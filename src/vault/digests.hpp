@@ -13,4 +13,8 @@ namespace tq {
 // are fed as their compact JSON texts ([1,null] feeds "1null").
 [[nodiscard]] std::string sha512_hex(std::string_view hash_input);
 
+// The lowercase hex SHA-512 of a text's bytes: what sha512_hex gives for
+// the one-element list holding the text, without writing and reading JSON.
+[[nodiscard]] std::string sha512_text_hex(std::string_view text);
+
 }  // namespace tq

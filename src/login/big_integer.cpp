@@ -1,0 +1,91 @@
+#include "login/big_integer.hpp"
+
+#include "core/failure.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace tq {
+namespace {
+
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_hex_digit(char c) { return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The digits of a decimal text with its sign and underscores removed, the
+// sign kept as a leading "-" for GMP.
+std::string plain_decimal_digits(std::string_view text) {
+    std::string digits;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        if (text.front() == '-') digits.push_back('-');
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() == '_') fail("not a decimal text");
+    for (const char c : text) {
+        if (c == '_') continue;
+        if (!is_decimal_digit(c)) fail("not a decimal text");
+        digits.push_back(c);
+    }
+    return digits;
+}
+
+}  // namespace
+
+BigInteger::BigInteger() { mpz_init(value_); }
+
+BigInteger::BigInteger(unsigned long value) { mpz_init_set_ui(value_, value); }
+
+BigInteger::BigInteger(const BigInteger& other) { mpz_init_set(value_, other.value_); }
+
+BigInteger::BigInteger(BigInteger&& other) noexcept : BigInteger() { mpz_swap(value_, other.value_); }
+
+BigInteger& BigInteger::operator=(const BigInteger& other) {
+    mpz_set(value_, other.value_);
+    return *this;
+}
+
+BigInteger& BigInteger::operator=(BigInteger&& other) noexcept {
+    mpz_swap(value_, other.value_);
+    return *this;
+}
+
+BigInteger::~BigInteger() { mpz_clear(value_); }
+
+BigInteger BigInteger::from_decimal(std::string_view text) {
+    const std::string digits = plain_decimal_digits(text);
+    BigInteger result;
+    if (mpz_set_str(result.value_, digits.c_str(), 10) != 0) fail("not a decimal text");
+    return result;
+}
+
+BigInteger BigInteger::from_hex(std::string_view text) {
+    // GMP would skip white space and take a sign; neither belongs in hex text.
+    if (text.empty() || !std::all_of(text.begin(), text.end(), is_hex_digit)) fail("not a hex text");
+    BigInteger result;
+    if (mpz_set_str(result.value_, std::string(text).c_str(), 16) != 0) fail("not a hex text");
+    return result;
+}
+
+std::string BigInteger::decimal() const {
+    // Room for every digit, a sign and the terminating zero.
+    std::string text(mpz_sizeinbase(value_, 10) + 2, '\0');
+    mpz_get_str(text.data(), 10, value_);
+    text.resize(text.find('\0'));
+    return text;
+}
+
+std::vector<unsigned char> BigInteger::magnitude_bytes() const {
+    if (mpz_sgn(value_) == 0) return {0};
+    std::vector<unsigned char> bytes((mpz_sizeinbase(value_, 2) + 7) / 8);
+    size_t written = 0;
+    mpz_export(bytes.data(), &written, -1, 1, 0, 0, value_);
+    bytes.resize(written);
+    return bytes;
+}
+
+BigInteger& BigInteger::operator^=(const BigInteger& other) {
+    mpz_xor(value_, value_, other.value_);
+    return *this;
+}
+
+}  // namespace tq

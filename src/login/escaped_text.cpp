@@ -1,0 +1,51 @@
+#include "login/escaped_text.hpp"
+
+namespace tq {
+namespace {
+
+bool is_surrogate(std::uint16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+void append_escape(std::string& text, std::uint16_t unit) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    text += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) text.push_back(digits[(unit >> shift) & 0xF]);
+}
+
+// A code point below 0x10000 that is no surrogate, in one to three bytes.
+void append_utf8(std::string& text, std::uint16_t unit) {
+    if (unit < 0x80) {
+        text.push_back(static_cast<char>(unit));
+    } else if (unit < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+        text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> chunk_heads_u16(std::span<const unsigned char> bytes) {
+    std::vector<std::uint16_t> units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        units.push_back(static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1]));
+    }
+    return units;
+}
+
+std::string utf16_to_escaped_text(std::span<const std::uint16_t> units) {
+    std::string text;
+    for (const std::uint16_t unit : units) {
+        if (is_surrogate(unit)) {
+            append_escape(text, unit);
+        } else {
+            append_utf8(text, unit);
+        }
+    }
+    return text;
+}
+
+}  // namespace tq

@@ -1,0 +1,32 @@
+#include "login/login_keys.hpp"
+
+#include "login/argon2id.hpp"
+#include "login/derivation_steps.hpp"
+#include "login/profile_values.hpp"
+
+#include <span>
+
+namespace tq {
+namespace {
+
+std::span<const unsigned char> text_bytes(const std::string& text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+LoginKeys derive_login_keys(const BigInteger& hash_one_origin, const Json& profile,
+                            const std::vector<BigInteger>& full_chunk, std::uint32_t piece_length) {
+    LoginKeys keys;
+    keys.hash_one_done = hash_one_origin ^ read_mask(profile, "mask_one");
+    const Argon2idTag first_tag = argon2id_hash(keys.hash_one_done.magnitude_bytes(), text_bytes(salt_input(profile)));
+    keys.hash_two_done = chain_picks_xor(first_tag, full_chunk, piece_length) ^ read_mask(profile, "mask_two");
+    const Argon2idTag second_tag =
+        argon2id_hash(keys.hash_two_done.magnitude_bytes(), text_bytes(second_salt(first_tag)));
+    keys.vault_key = vault_key_of(first_tag, second_tag);
+    keys.generator_secret = escaped_key(second_tag);
+    keys.secure_key = escaped_key(first_tag);
+    return keys;
+}
+
+}  // namespace tq

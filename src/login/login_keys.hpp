@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/json_rules.hpp"
+#include "login/big_integer.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+// The five results of a key derivation, in their order.
+struct LoginKeys {
+    BigInteger hash_one_done;      // hash_one_origin XOR mask_one; first Argon2id password
+    std::string secure_key;        // escaped text of the first Argon2id tag
+    std::string generator_secret;  // escaped text of the second Argon2id tag
+    std::string vault_key;         // 128 lowercase hex characters over both tags
+    BigInteger hash_two_done;      // 64 picked pieces XOR mask_two; second Argon2id password
+};
+
+// Derives the keys of a login from its material and the profile's "sa",
+// "mask_one" and "mask_two". Deterministic; reads and writes nothing. An
+// unreadable mask, a salt under 8 bytes, or a piece list too short for the
+// picks fails.
+[[nodiscard]] LoginKeys derive_login_keys(const BigInteger& hash_one_origin, const Json& profile,
+                                          const std::vector<BigInteger>& full_chunk, std::uint32_t piece_length);
+
+}  // namespace tq

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "login/big_integer.hpp"
+#include "login/login_keys.hpp"
+#include "login/login_material.hpp"
+
+#include <string>
+#include <vector>
+
+namespace tq {
+
+// The compact JSON list of the piece list's decimal texts, e.g. ["12","345"].
+[[nodiscard]] std::string full_chunk_text(const std::vector<BigInteger>& full_chunk);
+
+// The record kept in Storage slot 3 after a login: {"hash_one_done",
+// "hash_two_done", "hash_one_origin": decimal texts, "full_chunk": the list
+// text above as one string, "iterations": the piece length}, compact.
+[[nodiscard]] std::string login_state_text(const LoginKeys& keys, const LoginMaterial& material);
+
+}  // namespace tq
