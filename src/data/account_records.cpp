@@ -1,6 +1,6 @@
 #include "data/account_records.hpp"
 
-#include "data/hex_to_decimal.hpp"
+#include "core/big_integer.hpp"
 #include "vault/random_hex.hpp"
 
 namespace tq {
@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t salt_hex_digits = 256;
 constexpr std::uint32_t mask_hex_digits = 129;
 
-std::string random_mask(RandomSource& random) { return hex_to_decimal(random_hex(random, mask_hex_digits)); }
+std::string random_mask(RandomSource& random) { return BigInteger::from_hex(random_hex(random, mask_hex_digits)).decimal(); }
 
 }  // namespace
 

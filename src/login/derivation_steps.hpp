@@ -5,7 +5,7 @@
 // take. Every integer width here is part of the key format.
 
 #include "login/argon2id.hpp"
-#include "login/big_integer.hpp"
+#include "core/big_integer.hpp"
 
 #include <array>
 #include <cstdint>

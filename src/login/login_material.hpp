@@ -1,6 +1,6 @@
 #pragma once
 
-#include "login/big_integer.hpp"
+#include "core/big_integer.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json_rules.hpp"
-#include "login/big_integer.hpp"
+#include "core/big_integer.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "login/big_integer.hpp"
+#include "core/big_integer.hpp"
 
 #include "core/failure.hpp"
 
