@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // A base folder holding the real icon bank and one account's root, removed
 // when the benchmark ends.
 class BankFolder {
-   public:
+public:
     BankFolder() {
         std::string pattern = (fs::temp_directory_path() / "tq-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
@@ -29,7 +29,7 @@ class BankFolder {
 
     [[nodiscard]] fs::path root() const { return base_ / "dat/accounts/a/root"; }
 
-   private:
+private:
     fs::path base_;
 };
 

@@ -107,7 +107,7 @@ std::vector<Json> sealed_pieces() {
 // An account folder under the temporary folder with its profile and the
 // plain template, removed afterwards.
 class BenchAccount {
-   public:
+public:
     BenchAccount() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tq-bench-XXXXXX").string();
         base_ = ::mkdtemp(pattern.data());
@@ -133,7 +133,7 @@ class BenchAccount {
             .text;
     }
 
-   private:
+private:
     std::filesystem::path base_;
     std::unique_ptr<tq::Context> context_;
 };

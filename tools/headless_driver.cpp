@@ -17,14 +17,16 @@ struct Outcome {
 
 ReplyChannel recording_channel(const std::shared_ptr<Outcome>& outcome) {
     return ReplyChannel{
-        .resolve = [outcome](const Json& answer) {
-            std::lock_guard guard(outcome->lock);
-            outcome->line = {{"answer", answer}};
-        },
-        .reject = [outcome](const std::string& error) {
-            std::lock_guard guard(outcome->lock);
-            outcome->line = {{"rejected", error}};
-        },
+        .resolve =
+            [outcome](const Json& answer) {
+                std::lock_guard guard(outcome->lock);
+                outcome->line = {{"answer", answer}};
+            },
+        .reject =
+            [outcome](const std::string& error) {
+                std::lock_guard guard(outcome->lock);
+                outcome->line = {{"rejected", error}};
+            },
         .ended = [outcome] { outcome->ended.set_value(); },
     };
 }

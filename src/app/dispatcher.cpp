@@ -18,8 +18,7 @@ TakenArgument take_argument(const CommandSpec& spec, const Json& arguments) {
     const auto found = arguments.is_object() ? arguments.find(key) : arguments.end();
     if (!arguments.is_object() || found == arguments.end())
         return {{}, prefix + "command " + command + " missing required key " + key};
-    if (!found->is_string())
-        return {{}, prefix + "invalid type: " + kind_word(*found) + ", expected a string"};
+    if (!found->is_string()) return {{}, prefix + "invalid type: " + kind_word(*found) + ", expected a string"};
     return {found->get<std::string>(), std::nullopt};
 }
 
@@ -50,8 +49,8 @@ void Dispatcher::command_task(const CommandSpec& spec, const Json& arguments, co
         }
         const auto body = bodies_.find(spec.name);
         if (body == bodies_.end()) return;
-        CommandCall call{std::move(argument.value), context_,
-                         spec.takes_storage ? &context_.storage : nullptr, reply, pool_.executor()};
+        CommandCall call{std::move(argument.value), context_, spec.takes_storage ? &context_.storage : nullptr, reply,
+                         pool_.executor()};
         body->second(call);
     } catch (...) {
         // A failing body ends its own call without an answer; nothing is logged.

@@ -5,8 +5,7 @@
 namespace tq {
 
 struct Reply::State {
-    State(ReplyChannel reply_channel, AnswerKind answer_kind)
-        : channel(std::move(reply_channel)), kind(answer_kind) {}
+    State(ReplyChannel reply_channel, AnswerKind answer_kind) : channel(std::move(reply_channel)), kind(answer_kind) {}
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     ~State() {
@@ -24,8 +23,7 @@ struct Reply::State {
     std::once_flag sent;
 };
 
-Reply::Reply(ReplyChannel channel, AnswerKind kind)
-    : state_(std::make_shared<State>(std::move(channel), kind)) {}
+Reply::Reply(ReplyChannel channel, AnswerKind kind) : state_(std::make_shared<State>(std::move(channel), kind)) {}
 
 void Reply::send_text(std::string text) const {
     if (state_->kind != AnswerKind::text) return;

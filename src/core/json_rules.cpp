@@ -17,13 +17,9 @@ std::string compact(const Json& value) { return value.dump(); }
 
 bool is_true(const Json& value) { return value.is_boolean() && value.get<bool>(); }
 
-bool is_integer(const Json& value) {
-    return value.is_number_integer() || value.is_number_unsigned();
-}
+bool is_integer(const Json& value) { return value.is_number_integer() || value.is_number_unsigned(); }
 
-void ordered_set(Json& object, const std::string& key, Json value) {
-    object[key] = std::move(value);
-}
+void ordered_set(Json& object, const std::string& key, Json value) { object[key] = std::move(value); }
 
 void ordered_remove(Json& object, const std::string& key) {
     if (!object.is_object() || !object.contains(key)) return;

@@ -4,8 +4,7 @@
 
 namespace tq {
 
-WorkingDirectory::WorkingDirectory(const std::filesystem::path& start)
-    : current_(std::filesystem::canonical(start)) {}
+WorkingDirectory::WorkingDirectory(const std::filesystem::path& start) : current_(std::filesystem::canonical(start)) {}
 
 std::filesystem::path WorkingDirectory::resolve(const std::filesystem::path& relative) const {
     return current_ / relative;

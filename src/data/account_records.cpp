@@ -9,7 +9,9 @@ namespace {
 constexpr std::uint32_t salt_hex_digits = 256;
 constexpr std::uint32_t mask_hex_digits = 129;
 
-std::string random_mask(RandomSource& random) { return BigInteger::from_hex(random_hex(random, mask_hex_digits)).decimal(); }
+std::string random_mask(RandomSource& random) {
+    return BigInteger::from_hex(random_hex(random, mask_hex_digits)).decimal();
+}
 
 }  // namespace
 

@@ -22,7 +22,9 @@ void flip_theme(Json& profile) {
 
 }  // namespace
 
-std::string bank_import(Context& context) { return read_text_file(context.working_directory.resolve(image_bank_from_root)); }
+std::string bank_import(Context& context) {
+    return read_text_file(context.working_directory.resolve(image_bank_from_root));
+}
 
 std::string bank_export(const std::string& bank, Context& context) {
     // Stored as the page sent it, never parsed.

@@ -4,8 +4,8 @@
 // the second run's password from the piece list, and the forms its results
 // take. Every integer width here is part of the key format.
 
-#include "login/argon2id.hpp"
 #include "core/big_integer.hpp"
+#include "login/argon2id.hpp"
 
 #include <array>
 #include <cstdint>

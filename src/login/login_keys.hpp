@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json_rules.hpp"
 #include "core/big_integer.hpp"
+#include "core/json_rules.hpp"
 
 #include <cstdint>
 #include <string>

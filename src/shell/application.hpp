@@ -10,7 +10,7 @@ namespace tq {
 
 // The application could not be built; the text says why.
 class ShellError : public std::runtime_error {
-   public:
+public:
     using std::runtime_error::runtime_error;
 };
 

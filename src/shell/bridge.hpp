@@ -24,7 +24,7 @@ struct PageLink {
 // Carries page calls from the bridge script to the dispatcher and the shell
 // calls, and their replies back to the page.
 class Bridge {
-   public:
+public:
     Bridge(Dispatcher& dispatcher, TaskPool& pool);
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -33,7 +33,7 @@ class Bridge {
     // Injects the bridge script into the view's pages and listens to it.
     void attach(GtkWindow* window, WebKitWebView* view);
 
-   private:
+private:
     static void on_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static void on_view_destroyed(GtkWidget* view, gpointer self);

@@ -13,7 +13,7 @@ namespace tq {
 // is turned into its script where it is sent and then posted onto the GTK
 // main loop, which runs it in the page if that page is still shown.
 class PageReply {
-   public:
+public:
     PageReply(const std::shared_ptr<PageLink>& link, std::uint64_t id) : link_(link), page_(link->page), id_(id) {}
 
     void answer(const Json& value) const;
@@ -21,7 +21,7 @@ class PageReply {
     // The same way back, as the dispatcher takes it.
     [[nodiscard]] ReplyChannel channel() const;
 
-   private:
+private:
     void post(std::string script) const;
 
     std::weak_ptr<PageLink> link_;

@@ -13,7 +13,7 @@ namespace {
 constexpr int gzip_window_bits = 16 + MAX_WBITS;
 
 class Inflater {
-   public:
+public:
     Inflater() {
         if (inflateInit2(&stream_, gzip_window_bits) != Z_OK) throw std::runtime_error("zlib cannot start");
     }
@@ -37,7 +37,7 @@ class Inflater {
         return out;
     }
 
-   private:
+private:
     z_stream stream_{};
 };
 

@@ -19,7 +19,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 // Plaintext that has not been authenticated yet: wiped when it is dropped.
 class ScratchText {
-   public:
+public:
     explicit ScratchText(std::size_t size) : text_(size, '\0') {}
     ScratchText(const ScratchText&) = delete;
     ScratchText& operator=(const ScratchText&) = delete;
@@ -27,7 +27,7 @@ class ScratchText {
     [[nodiscard]] unsigned char* data() { return reinterpret_cast<unsigned char*>(text_.data()); }
     [[nodiscard]] std::string release() { return std::exchange(text_, std::string()); }
 
-   private:
+private:
     std::string text_;
 };
 

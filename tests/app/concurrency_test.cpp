@@ -23,7 +23,10 @@ public:
     ReplyChannel channel(int call) {
         return ReplyChannel{
             .resolve = [this, call](const Json& answer) { record(call, answer); },
-            .reject = [this, call](const std::string& error) { record(call, Json{{"rejected", error}}); },
+            .reject =
+                [this, call](const std::string& error) {
+                    record(call, Json{{"rejected", error}});
+                },
             .ended = {},
         };
     }

@@ -1,5 +1,5 @@
-#include "core/failure.hpp"
 #include "core/big_integer.hpp"
+#include "core/failure.hpp"
 
 #include <gtest/gtest.h>
 

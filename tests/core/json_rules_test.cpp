@@ -35,9 +35,9 @@ TEST(JsonRules, OnlyTheBooleanTrueIsTrueAndOnlyPlainIntegersAreIntegers) {
         bool is_integer;
     };
     const Case cases[] = {
-        {"true", true, false}, {"false", false, false}, {R"("true")", false, false}, {"1", false, true},
-        {"-7", false, true},   {"1.0", false, false},   {"1e2", false, false},       {R"("1")", false, false},
-        {"null", false, false},
+        {"true", true, false}, {"false", false, false},  {R"("true")", false, false},
+        {"1", false, true},    {"-7", false, true},      {"1.0", false, false},
+        {"1e2", false, false}, {R"("1")", false, false}, {"null", false, false},
     };
     for (const auto& [text, expect_true, expect_integer] : cases) {
         const Json value = parse_json(text);
@@ -47,7 +47,8 @@ TEST(JsonRules, OnlyTheBooleanTrueIsTrueAndOnlyPlainIntegersAreIntegers) {
 }
 
 TEST(JsonRules, CompactTextKeepsUtf8AndOrder) {
-    EXPECT_EQ(compact(parse_json(" { \"z\" : [ 1 , \"\\u00e9\" ] , \"a\" : null } ")), "{\"z\":[1,\"\xc3\xa9\"],\"a\":null}");
+    EXPECT_EQ(compact(parse_json(" { \"z\" : [ 1 , \"\\u00e9\" ] , \"a\" : null } ")),
+              "{\"z\":[1,\"\xc3\xa9\"],\"a\":null}");
 }
 
 TEST(JsonRules, MalformedTextFails) {

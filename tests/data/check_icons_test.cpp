@@ -33,7 +33,7 @@ Json small_bank() {
 }
 
 class CheckIconsTest : public ::testing::Test {
-   protected:
+protected:
     CheckIconsTest() {
         folder.add_account(id, "{}");
         folder.write("website_image.json", "\n    " + compact(small_bank()) + "\n    ");

@@ -14,7 +14,7 @@ namespace tq::testing {
 // and whatever accounts a test adds, with a headless driver whose working
 // directory starts in a chosen folder of it.
 class DataFolder {
-   public:
+public:
     DataFolder();
 
     [[nodiscard]] const std::filesystem::path& base() const { return base_.path(); }
@@ -36,7 +36,7 @@ class DataFolder {
     // Every path below the base folder, as relative texts, sorted.
     [[nodiscard]] std::string listing() const;
 
-   private:
+private:
     TempFolder base_;
     std::unique_ptr<HeadlessDriver> driver_;
 };

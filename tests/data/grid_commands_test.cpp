@@ -14,7 +14,7 @@ const std::string settings = account + "dat/settings/";
 const std::string pending = account + "dat/switch/";
 
 class GridCommandsTest : public ::testing::Test {
-   protected:
+protected:
     GridCommandsTest() { start_with(sample_profile(id)); }
 
     void start_with(const Json& profile) {

@@ -41,8 +41,8 @@ void live_one_profile(const fs::path& start, const fs::path& base) {
     HeadlessDriver driver(start, testing::fixed_services());
     const fs::path& here = driver.context().working_directory.current();
     const fs::path account = base / "dat" / "accounts" / id;
-    const Json grid = {{"base64Grid", Json::array({"AA", "AB", "AC", "AD", "BA", "BB", "BC", "BD", "CA", "CB",
-                                                   "CC", "CD", "DA", "DB", "DC", "DD"})}};
+    const Json grid = {{"base64Grid", Json::array({"AA", "AB", "AC", "AD", "BA", "BB", "BC", "BD", "CA", "CB", "CC",
+                                                   "CD", "DA", "DB", "DC", "DD"})}};
 
     ASSERT_EQ(call(driver, "root_set"), answer("set"));
     EXPECT_EQ(here, base / "index_root");

@@ -9,7 +9,7 @@ const std::string id_a(64, 'a');
 const std::string id_b(64, 'b');
 
 class ProfileListTest : public ::testing::Test {
-   protected:
+protected:
     DataFolder folder;
 };
 

@@ -9,7 +9,7 @@ const std::string id = std::string(64, 'c');
 const std::string settings = "dat/accounts/" + id + "/dat/settings/";
 
 class SettingsCommandsTest : public ::testing::Test {
-   protected:
+protected:
     SettingsCommandsTest() {
         folder.add_account(id, compact(sample_profile(id)));
         folder.write(settings + "imageBank.json", R"({"images":[]})");

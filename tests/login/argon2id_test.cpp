@@ -1,5 +1,5 @@
-#include "core/failure.hpp"
 #include "login/argon2id.hpp"
+#include "core/failure.hpp"
 #include "vault/hex_text.hpp"
 
 #include <gtest/gtest.h>

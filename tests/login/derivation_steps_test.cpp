@@ -1,5 +1,5 @@
-#include "core/failure.hpp"
 #include "login/derivation_steps.hpp"
+#include "core/failure.hpp"
 
 #include <gtest/gtest.h>
 

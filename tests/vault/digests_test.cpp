@@ -83,7 +83,7 @@ TEST(HexText, ReadsEitherCaseAndRefusesTheRest) {
 
 // Records the size of every draw it serves.
 class RecordingRandomSource final : public RandomSource {
-   public:
+public:
     void fill(std::span<std::byte> bytes) override {
         draws.push_back(bytes.size());
         inner.fill(bytes);

@@ -8,7 +8,7 @@ namespace tq {
 namespace {
 
 class RandomCommandsTest : public ::testing::Test {
-   protected:
+protected:
     [[nodiscard]] std::string call(const std::string& command, const std::string& data) {
         Json line = Json::object();
         line["cmd"] = command;

@@ -21,7 +21,7 @@ std::vector<std::string> keys_of(const Json& object) {
 }
 
 class SaveUserDataTest : public ::testing::Test, protected testing::VaultFixture {
-   protected:
+protected:
     SaveUserDataTest() {
         set_slot(secure_key_slot, "secure", context.storage);
         set_slot(vault_key_slot, "vault", context.storage);
@@ -70,7 +70,7 @@ TEST_F(SaveUserDataTest, WritesNothingBeforeALogin) {
 
 // The command through the real command table and dispatcher.
 class SaveUserDataDriverTest : public ::testing::Test, protected testing::VaultFixture {
-   protected:
+protected:
     SaveUserDataDriverTest() {
         set_slot(secure_key_slot, "secure", driver.context().storage);
         set_slot(vault_key_slot, "vault", driver.context().storage);

@@ -64,7 +64,7 @@ std::optional<std::string> independent_decrypt(const std::string& key_material, 
 }
 
 class TextCipherTest : public ::testing::Test {
-   protected:
+protected:
     testing::CountingRandomSource random;
 };
 

@@ -40,7 +40,7 @@ Json shape(const Json& value) {
 }
 
 class VaultFileTest : public ::testing::Test, protected testing::VaultFixture {
-   protected:
+protected:
     // The stored record, decrypted with the vault fields of the profile.
     [[nodiscard]] std::string stored_record() const {
         const Json fields = profile();

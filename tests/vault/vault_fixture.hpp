@@ -14,7 +14,7 @@ namespace tq::testing {
 // An account folder A with A/root as the working directory and
 // A/dat/settings holding a profile and the plain template vault.
 class VaultFixture {
-   public:
+public:
     static constexpr const char* template_record =
         R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[]})";
     static constexpr const char* starting_profile =
