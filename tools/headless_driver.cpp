@@ -15,6 +15,10 @@ struct Outcome {
     std::promise<void> ended;
 };
 
+// One output line; bytes that are not UTF-8 (a line read from standard
+// input can hold any) are shown as U+FFFD instead of ending the driver.
+std::string output_line(const Json& line) { return line.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 ReplyChannel recording_channel(const std::shared_ptr<Outcome>& outcome) {
     return ReplyChannel{
         .resolve =
@@ -45,7 +49,7 @@ HeadlessDriver::~HeadlessDriver() { pool_.join(); }
 std::string HeadlessDriver::run_line(const std::string& line) {
     const Json call = Json::parse(line, nullptr, false);
     if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
-        return compact(Json{{"invalid_line", line}});
+        return output_line(Json{{"invalid_line", line}});
     auto outcome = std::make_shared<Outcome>();
     auto ended = outcome->ended.get_future();
     dispatcher_.invoke_handler(PageCall{
@@ -55,7 +59,7 @@ std::string HeadlessDriver::run_line(const std::string& line) {
     });
     ended.wait();
     std::lock_guard guard(outcome->lock);
-    return compact(outcome->line);
+    return output_line(outcome->line);
 }
 
 }  // namespace tq

@@ -85,6 +85,12 @@ TEST_F(DispatcherTest, StorageComesOnlyFromTheProgramAndOnlyToItsCommands) {
     EXPECT_EQ(driver.run_line(R"({"cmd":"theme_change"})"), R"({"no_answer":true})");
 }
 
+TEST_F(DispatcherTest, LinesThatAreNoPageCallAreReportedNotFatal) {
+    EXPECT_EQ(driver.run_line("not json"), R"({"invalid_line":"not json"})");
+    EXPECT_EQ(driver.run_line(R"({"args":{}})"), R"({"invalid_line":"{\"args\":{}}"})");
+    EXPECT_EQ(driver.run_line("\xff"), "{\"invalid_line\":\"\xef\xbf\xbd\"}");
+}
+
 TEST(CommandTable, HoldsEveryCommandWithItsArgumentAndAnswer) {
     int data_only = 0, data_and_storage = 0, storage_only = 0, path = 0, nothing = 0, null_answers = 0;
     for (const CommandSpec& spec : command_table) {
