@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ void ordered_remove(Json& object, const std::string& key);
 
 // A string member's text, or fails.
 [[nodiscard]] const std::string& string_member(const Json& object, const std::string& key);
+
+// Look-ups that never fail: a value that is not an object (or array), or
+// lacks the key (or index), gives null. Records copy such values as null.
+[[nodiscard]] const Json& key_or_null(const Json& value, const std::string& key);
+[[nodiscard]] const Json& element_or_null(const Json& value, std::size_t index);
 
 // Describes a value the way argument errors name what they found:
 // "null", "boolean `true`", "integer `64`", "floating point `1.5`",

@@ -2,9 +2,9 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "core/json_rules.hpp"
 #include "data/account_paths.hpp"
 #include "data/grid_file.hpp"
-#include "data/loose_lookup.hpp"
 #include "data/settings_folder.hpp"
 #include "data/text_file.hpp"
 

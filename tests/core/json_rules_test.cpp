@@ -46,6 +46,16 @@ TEST(JsonRules, OnlyTheBooleanTrueIsTrueAndOnlyPlainIntegersAreIntegers) {
     }
 }
 
+TEST(JsonRules, LooseLookUpsGiveNullForWhatIsNotThere) {
+    const Json record = parse_json(R"({"a":[7],"b":null})");
+    EXPECT_EQ(key_or_null(record, "a"), parse_json("[7]"));
+    EXPECT_TRUE(key_or_null(record, "z").is_null());
+    EXPECT_TRUE(key_or_null(parse_json("[1]"), "a").is_null());
+    EXPECT_EQ(element_or_null(key_or_null(record, "a"), 0), 7);
+    EXPECT_TRUE(element_or_null(key_or_null(record, "a"), 1).is_null());
+    EXPECT_TRUE(element_or_null(record, 0).is_null());
+}
+
 TEST(JsonRules, CompactTextKeepsUtf8AndOrder) {
     EXPECT_EQ(compact(parse_json(" { \"z\" : [ 1 , \"\\u00e9\" ] , \"a\" : null } ")),
               "{\"z\":[1,\"\xc3\xa9\"],\"a\":null}");
