@@ -6,8 +6,37 @@
 #include <iterator>
 
 namespace tq {
+namespace {
+
+// Counts the brackets outside strings; for a text that is valid JSON that is
+// exactly its nesting, and any other text fails to parse anyway.
+bool nesting_within(std::string_view text, std::size_t deepest) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 Json parse_json(std::string_view text) {
+    if (!nesting_within(text, deepest_json_nesting)) fail("JSON nested too deeply");
     Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded()) fail("malformed JSON");
     return value;

@@ -11,8 +11,14 @@ namespace tq {
 // Every record keeps its keys in insertion order.
 using Json = nlohmann::ordered_json;
 
+// The deepest nesting of arrays and objects that parse_json takes. Writing,
+// copying and comparing a value recurse once per level, so a text nested a
+// few hundred thousand levels deep would overflow a thread's stack.
+inline constexpr std::size_t deepest_json_nesting = 128;
+
 // Parses one JSON value; white space around it is allowed, anything else
-// (including text that is not UTF-8) ends the command.
+// (including text that is not UTF-8, or nesting deeper than
+// deepest_json_nesting) ends the command.
 [[nodiscard]] Json parse_json(std::string_view text);
 
 // Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is.

@@ -89,6 +89,9 @@ TEST_F(DispatcherTest, LinesThatAreNoPageCallAreReportedNotFatal) {
     EXPECT_EQ(driver.run_line("not json"), R"({"invalid_line":"not json"})");
     EXPECT_EQ(driver.run_line(R"({"args":{}})"), R"({"invalid_line":"{\"args\":{}}"})");
     EXPECT_EQ(driver.run_line("\xff"), "{\"invalid_line\":\"\xef\xbf\xbd\"}");
+    const std::string deep =
+        R"({"cmd":"get_sha256","args":{"data":)" + std::string(300000, '[') + std::string(300000, ']') + "}}";
+    EXPECT_EQ(driver.run_line(deep), compact(Json{{"invalid_line", deep}}));
 }
 
 TEST(CommandTable, HoldsEveryCommandWithItsArgumentAndAnswer) {

@@ -65,6 +65,19 @@ TEST(JsonRules, MalformedTextFails) {
     for (const char* text : {"", "{", "[1] x", "\"\xff\"", "{'a':1}"}) EXPECT_ANY_THROW((void)parse_json(text)) << text;
 }
 
+std::string nested(std::size_t depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST(JsonRules, NestingIsTakenUpToTheLimitOnly) {
+    EXPECT_EQ(compact(parse_json(nested(deepest_json_nesting))), nested(deepest_json_nesting));
+    EXPECT_ANY_THROW((void)parse_json(nested(deepest_json_nesting + 1)));
+    EXPECT_ANY_THROW((void)parse_json(R"({"a":)" + nested(200000) + "}"));
+    // Brackets inside strings, escaped quotes included, are no nesting.
+    const std::string in_text = "[\"\\\"" + nested(300) + "\"]";
+    EXPECT_EQ(parse_json(in_text)[0], "\"" + nested(300));
+}
+
 TEST(JsonRules, KindWordsNameWhatWasFound) {
     EXPECT_EQ(kind_word(parse_json("null")), "null");
     EXPECT_EQ(kind_word(parse_json("false")), "boolean `false`");
