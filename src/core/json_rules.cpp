@@ -8,6 +8,9 @@
 namespace tq {
 namespace {
 
+// What the loose look-ups give for a value that is not there.
+const Json null_value;
+
 // Counts the brackets outside strings; for a text that is valid JSON that is
 // exactly its nesting, and any other text fails to parse anyway.
 bool nesting_within(std::string_view text, std::size_t deepest) {
@@ -76,12 +79,6 @@ const std::string& string_member(const Json& object, const std::string& key) {
     if (!value.is_string()) fail("not a string: " + key);
     return value.get_ref<const std::string&>();
 }
-
-namespace {
-
-const Json null_value;
-
-}  // namespace
 
 const Json& key_or_null(const Json& value, const std::string& key) {
     if (!value.is_object()) return null_value;
