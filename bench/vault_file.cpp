@@ -15,6 +15,7 @@
 #include "core/context.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
+#include "vault/login_fields.hpp"
 #include "vault/random_hex.hpp"
 #include "vault/text_cipher.hpp"
 
@@ -90,10 +91,7 @@ std::vector<Json> sealed_pieces() {
     std::vector<Json> pieces;
     for (const Json& entry : record["passwords"]) {
         Json fields = Json::array();
-        for (const char* key :
-             {"passLength", "passLengthOld", "complexity", "complexityOld", "pass", "passOld", "salt", "saltOld"}) {
-            fields.push_back(entry[key]);
-        }
+        for (const char* key : tq::password_fields) fields.push_back(entry[key]);
         pieces.push_back(fields);
     }
     for (const char* list : {"payment", "notes"}) {

@@ -1,6 +1,7 @@
 #include "headless_driver.hpp"
 
 #include "app/command_bodies.hpp"
+#include "core/failure.hpp"
 
 #include <future>
 #include <mutex>
@@ -47,7 +48,12 @@ HeadlessDriver::HeadlessDriver(const std::filesystem::path& start_folder, Platfo
 HeadlessDriver::~HeadlessDriver() { pool_.join(); }
 
 std::string HeadlessDriver::run_line(const std::string& line) {
-    const Json call = Json::parse(line, nullptr, false);
+    Json call;
+    try {
+        call = parse_json(line);
+    } catch (const CommandFailure&) {
+        // Left null: reported below like any other line that is no call.
+    }
     if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
         return output_line(Json{{"invalid_line", line}});
     auto outcome = std::make_shared<Outcome>();

@@ -15,7 +15,7 @@ constexpr bool folder = true;
 
 }  // namespace
 
-const std::array<CommandSpec, command_count> command_table{{
+const std::array<CommandRow, command_count> command_table{{
     {"root_set", none, storage, text, folder},
     {"initial_startup", none, !storage, text, folder},
     {"account_import", path, !storage, text, folder},
@@ -52,9 +52,9 @@ const std::array<CommandSpec, command_count> command_table{{
     {"get_sha512", data, !storage, text, !folder},
 }};
 
-std::optional<CommandSpec> find_command(std::string_view name) {
+std::optional<CommandRow> find_command(std::string_view name) {
     const auto found = std::find_if(command_table.begin(), command_table.end(),
-                                    [name](const CommandSpec& spec) { return spec.name == name; });
+                                    [name](const CommandRow& row) { return row.name == name; });
     if (found == command_table.end()) return std::nullopt;
     return *found;
 }

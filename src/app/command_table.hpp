@@ -12,7 +12,8 @@ enum class ArgumentKey { none, data, path };
 // What the page receives when the body ends normally.
 enum class AnswerKind { text, null };
 
-struct CommandSpec {
+// One row of the command table: what differs between the commands.
+struct CommandRow {
     std::string_view name;
     ArgumentKey key;
     bool takes_storage;
@@ -24,10 +25,10 @@ struct CommandSpec {
 
 inline constexpr std::size_t command_count = 34;
 
-extern const std::array<CommandSpec, command_count> command_table;
+extern const std::array<CommandRow, command_count> command_table;
 
 // The command whose name has exactly these bytes, if any.
-[[nodiscard]] std::optional<CommandSpec> find_command(std::string_view name);
+[[nodiscard]] std::optional<CommandRow> find_command(std::string_view name);
 
 [[nodiscard]] std::string_view key_name(ArgumentKey key);
 

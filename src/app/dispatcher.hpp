@@ -24,7 +24,7 @@ public:
     void invoke_handler(PageCall call);
 
 private:
-    void command_task(const CommandSpec& spec, const Json& arguments, const Reply& reply);
+    void command_task(const CommandRow& row, const Json& arguments, const Reply& reply);
 
     Context& context_;
     CommandBodies bodies_;

@@ -6,8 +6,40 @@
 #include <iterator>
 
 namespace tq {
+namespace {
+
+// What the loose look-ups give for a value that is not there.
+const Json null_value;
+
+// Counts the brackets outside strings; for a text that is valid JSON that is
+// exactly its nesting, and any other text fails to parse anyway.
+bool nesting_within(std::string_view text, std::size_t deepest) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 Json parse_json(std::string_view text) {
+    if (!nesting_within(text, deepest_json_nesting)) fail("JSON nested too deeply");
     Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded()) fail("malformed JSON");
     return value;
@@ -46,6 +78,17 @@ const std::string& string_member(const Json& object, const std::string& key) {
     const Json& value = member(object, key);
     if (!value.is_string()) fail("not a string: " + key);
     return value.get_ref<const std::string&>();
+}
+
+const Json& key_or_null(const Json& value, const std::string& key) {
+    if (!value.is_object()) return null_value;
+    const auto found = value.find(key);
+    return found == value.end() ? null_value : *found;
+}
+
+const Json& element_or_null(const Json& value, std::size_t index) {
+    if (!value.is_array() || index >= value.size()) return null_value;
+    return value[index];
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,14 @@ namespace tq {
 // Every record keeps its keys in insertion order.
 using Json = nlohmann::ordered_json;
 
+// The deepest nesting of arrays and objects that parse_json takes. Writing,
+// copying and comparing a value recurse once per level, so a text nested a
+// few hundred thousand levels deep would overflow a thread's stack.
+inline constexpr std::size_t deepest_json_nesting = 128;
+
 // Parses one JSON value; white space around it is allowed, anything else
-// (including text that is not UTF-8) ends the command.
+// (including text that is not UTF-8, or nesting deeper than
+// deepest_json_nesting) ends the command.
 [[nodiscard]] Json parse_json(std::string_view text);
 
 // Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is.
@@ -34,6 +41,11 @@ void ordered_remove(Json& object, const std::string& key);
 
 // A string member's text, or fails.
 [[nodiscard]] const std::string& string_member(const Json& object, const std::string& key);
+
+// Look-ups that never fail: a value that is not an object (or array), or
+// lacks the key (or index), gives null. Records copy such values as null.
+[[nodiscard]] const Json& key_or_null(const Json& value, const std::string& key);
+[[nodiscard]] const Json& element_or_null(const Json& value, std::size_t index);
 
 // Describes a value the way argument errors name what they found:
 // "null", "boolean `true`", "integer `64`", "floating point `1.5`",

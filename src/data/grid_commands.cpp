@@ -2,9 +2,9 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "core/json_rules.hpp"
 #include "data/account_paths.hpp"
 #include "data/grid_file.hpp"
-#include "data/loose_lookup.hpp"
 #include "data/settings_folder.hpp"
 #include "data/text_file.hpp"
 
@@ -34,7 +34,7 @@ void remove_if_present(const std::filesystem::path& path) {
 
 // The grid file is written before the profile that names it.
 void save_first_grid(Json& profile, const NewGrid& grid, Context& context) {
-    replace_file_atomically(context.working_directory.resolve("../dat/settings/" + grid.file_name), grid.images);
+    replace_file_atomically(context.working_directory.resolve(settings_folder_from_root + grid.file_name), grid.images);
     ordered_set(profile, "account", true);
     ordered_set(profile, "config", true);
     ordered_set(profile, "grid", grid.size);

@@ -1,7 +1,7 @@
 #include "data/icon_commands.hpp"
 
 #include "core/files.hpp"
-#include "data/loose_lookup.hpp"
+#include "core/json_rules.hpp"
 #include "data/lower_case.hpp"
 
 namespace tq {

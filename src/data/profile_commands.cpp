@@ -2,7 +2,7 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "data/loose_lookup.hpp"
+#include "core/json_rules.hpp"
 #include "data/plain_name.hpp"
 #include "data/profile_paths.hpp"
 #include "data/text_file.hpp"

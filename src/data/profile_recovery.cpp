@@ -1,7 +1,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "core/json_rules.hpp"
 #include "core/utf8_check.hpp"
-#include "data/loose_lookup.hpp"
 #include "data/profile_commands.hpp"
 #include "data/profile_paths.hpp"
 #include "data/text_file.hpp"

@@ -11,15 +11,7 @@ namespace tq {
 namespace {
 
 // Only the boolean true of an object's member counts.
-bool flag(const Json& record, const char* key) {
-    if (!record.is_object()) return false;
-    const auto found = record.find(key);
-    return found != record.end() && is_true(*found);
-}
-
-Json read_profile_settings(const Context& context) {
-    return parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
-}
+bool flag(const Json& record, const char* key) { return is_true(key_or_null(record, key)); }
 
 }  // namespace
 
@@ -45,9 +37,11 @@ std::string initial_startup_profile(Context& context) {
 
 std::string initial_startup(Context& context) {
     write_account_defaults(context);
-    if (flag(read_profile_settings(context), "account")) write_automatic_backup(context);
-    const Json profile = read_profile_settings(context);
+    // Read once: the back-up only reads the settings folder, and no other
+    // command that touches the data folder runs meanwhile.
+    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
     if (!flag(profile, "account")) return "new";
+    write_automatic_backup(context);
     return flag(profile, "config") ? "old" : "eps";
 }
 

@@ -7,9 +7,6 @@
 
 namespace tq {
 
-// The value of a profile key, or null when the record is no object or lacks it.
-[[nodiscard]] Json profile_value(const Json& profile, const std::string& key);
-
 // A mask ("mask_one", "mask_two"): the compact JSON text of the value with
 // every leading and trailing double quote removed, read as a decimal text,
 // so that the string "123" and the number 123 read alike. A missing value

@@ -1,5 +1,7 @@
 #include "shell/bridge_messages.hpp"
 
+#include "core/failure.hpp"
+
 namespace tq {
 namespace {
 
@@ -12,7 +14,12 @@ std::string reply_script(const Json& reply) {
 }  // namespace
 
 std::optional<BridgeMessage> parse_bridge_message(std::string_view text) {
-    const auto message = Json::parse(text, nullptr, false);
+    Json message;
+    try {
+        message = parse_json(text);
+    } catch (const CommandFailure&) {
+        return std::nullopt;
+    }
     if (!message.is_object()) return std::nullopt;
     const auto id = message.find("id");
     const auto call = message.find("call");

@@ -40,6 +40,12 @@ const Json& hash_elements(const Json& input) {
     return input;
 }
 
+std::string text_digest_hex(const EVP_MD* algorithm, std::string_view text) {
+    Digest digest(algorithm);
+    digest.feed(text);
+    return digest.finish_hex();
+}
+
 }  // namespace
 
 std::string sha256_hex(std::string_view hash_input) {
@@ -67,10 +73,8 @@ std::string sha512_hex(std::string_view hash_input) {
     return digest.finish_hex();
 }
 
-std::string sha512_text_hex(std::string_view text) {
-    Digest digest(EVP_sha512());
-    digest.feed(text);
-    return digest.finish_hex();
-}
+std::string sha256_text_hex(std::string_view text) { return text_digest_hex(EVP_sha256(), text); }
+
+std::string sha512_text_hex(std::string_view text) { return text_digest_hex(EVP_sha512(), text); }
 
 }  // namespace tq

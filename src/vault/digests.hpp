@@ -13,8 +13,10 @@ namespace tq {
 // are fed as their compact JSON texts ([1,null] feeds "1null").
 [[nodiscard]] std::string sha512_hex(std::string_view hash_input);
 
-// The lowercase hex SHA-512 of a text's bytes: what sha512_hex gives for
-// the one-element list holding the text, without writing and reading JSON.
+// The lowercase hex digest of a text's bytes: what sha256_hex and sha512_hex
+// give for the one-element list holding the text, without writing and
+// reading JSON.
+[[nodiscard]] std::string sha256_text_hex(std::string_view text);
 [[nodiscard]] std::string sha512_text_hex(std::string_view text);
 
 }  // namespace tq

@@ -1,15 +1,15 @@
 #include "vault/random_commands.hpp"
 
 #include "vault/decimal_text.hpp"
+
+#include <cstdint>
 #include "vault/digests.hpp"
 #include "vault/random_hex.hpp"
 
 namespace tq {
 
-std::uint32_t parse_count(const std::string& text) { return parse_unsigned_decimal<std::uint32_t>(text); }
-
 std::string get_random(const std::string& data, Context& context) {
-    return random_hex(*context.services.random, parse_count(data));
+    return random_hex(*context.services.random, parse_unsigned_decimal<std::uint32_t>(data));
 }
 
 std::string get_sha256(const std::string& data) { return sha256_hex(data); }

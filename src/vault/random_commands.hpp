@@ -2,7 +2,6 @@
 
 #include "core/context.hpp"
 
-#include <cstdint>
 #include <string>
 
 namespace tq {
@@ -11,8 +10,5 @@ namespace tq {
 [[nodiscard]] std::string get_random(const std::string& data, Context& context);
 [[nodiscard]] std::string get_sha256(const std::string& data);
 [[nodiscard]] std::string get_sha512(const std::string& data);
-
-// Reads an unsigned 32-bit count: an optional "+", then decimal digits only.
-[[nodiscard]] std::uint32_t parse_count(const std::string& text);
 
 }  // namespace tq

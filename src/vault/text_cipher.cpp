@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
 #include "core/utf8_check.hpp"
 #include "vault/digests.hpp"
 #include "vault/hex_text.hpp"
@@ -16,7 +15,7 @@ namespace {
 // of a text, not the bytes those characters spell: stored vaults depend on it.
 template <std::size_t Size>
 std::array<unsigned char, Size> digest_prefix(std::string_view text) {
-    const std::string digest = sha256_hex(compact(Json::array({std::string(text)})));
+    const std::string digest = sha256_text_hex(text);
     std::array<unsigned char, Size> prefix{};
     std::copy_n(digest.begin(), Size, prefix.begin());
     return prefix;

@@ -89,18 +89,21 @@ TEST_F(DispatcherTest, LinesThatAreNoPageCallAreReportedNotFatal) {
     EXPECT_EQ(driver.run_line("not json"), R"({"invalid_line":"not json"})");
     EXPECT_EQ(driver.run_line(R"({"args":{}})"), R"({"invalid_line":"{\"args\":{}}"})");
     EXPECT_EQ(driver.run_line("\xff"), "{\"invalid_line\":\"\xef\xbf\xbd\"}");
+    const std::string deep =
+        R"({"cmd":"get_sha256","args":{"data":)" + std::string(300000, '[') + std::string(300000, ']') + "}}";
+    EXPECT_EQ(driver.run_line(deep), compact(Json{{"invalid_line", deep}}));
 }
 
 TEST(CommandTable, HoldsEveryCommandWithItsArgumentAndAnswer) {
     int data_only = 0, data_and_storage = 0, storage_only = 0, path = 0, nothing = 0, null_answers = 0;
-    for (const CommandSpec& spec : command_table) {
-        data_only += spec.key == ArgumentKey::data && !spec.takes_storage;
-        data_and_storage += spec.key == ArgumentKey::data && spec.takes_storage;
-        storage_only += spec.key == ArgumentKey::none && spec.takes_storage;
-        path += spec.key == ArgumentKey::path;
-        nothing += spec.key == ArgumentKey::none && !spec.takes_storage;
-        null_answers += spec.answer == AnswerKind::null;
-        EXPECT_EQ(find_command(spec.name)->name, spec.name);
+    for (const CommandRow& row : command_table) {
+        data_only += row.key == ArgumentKey::data && !row.takes_storage;
+        data_and_storage += row.key == ArgumentKey::data && row.takes_storage;
+        storage_only += row.key == ArgumentKey::none && row.takes_storage;
+        path += row.key == ArgumentKey::path;
+        nothing += row.key == ArgumentKey::none && !row.takes_storage;
+        null_answers += row.answer == AnswerKind::null;
+        EXPECT_EQ(find_command(row.name)->name, row.name);
     }
     EXPECT_EQ(std::make_tuple(data_only, data_and_storage, storage_only, path, nothing, null_answers),
               std::make_tuple(15, 5, 1, 1, 12, 2));

@@ -46,6 +46,16 @@ TEST(JsonRules, OnlyTheBooleanTrueIsTrueAndOnlyPlainIntegersAreIntegers) {
     }
 }
 
+TEST(JsonRules, LooseLookUpsGiveNullForWhatIsNotThere) {
+    const Json record = parse_json(R"({"a":[7],"b":null})");
+    EXPECT_EQ(key_or_null(record, "a"), parse_json("[7]"));
+    EXPECT_TRUE(key_or_null(record, "z").is_null());
+    EXPECT_TRUE(key_or_null(parse_json("[1]"), "a").is_null());
+    EXPECT_EQ(element_or_null(key_or_null(record, "a"), 0), 7);
+    EXPECT_TRUE(element_or_null(key_or_null(record, "a"), 1).is_null());
+    EXPECT_TRUE(element_or_null(record, 0).is_null());
+}
+
 TEST(JsonRules, CompactTextKeepsUtf8AndOrder) {
     EXPECT_EQ(compact(parse_json(" { \"z\" : [ 1 , \"\\u00e9\" ] , \"a\" : null } ")),
               "{\"z\":[1,\"\xc3\xa9\"],\"a\":null}");
@@ -53,6 +63,19 @@ TEST(JsonRules, CompactTextKeepsUtf8AndOrder) {
 
 TEST(JsonRules, MalformedTextFails) {
     for (const char* text : {"", "{", "[1] x", "\"\xff\"", "{'a':1}"}) EXPECT_ANY_THROW((void)parse_json(text)) << text;
+}
+
+std::string nested(std::size_t depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST(JsonRules, NestingIsTakenUpToTheLimitOnly) {
+    EXPECT_EQ(compact(parse_json(nested(deepest_json_nesting))), nested(deepest_json_nesting));
+    EXPECT_ANY_THROW((void)parse_json(nested(deepest_json_nesting + 1)));
+    EXPECT_ANY_THROW((void)parse_json(R"({"a":)" + nested(200000) + "}"));
+    // Brackets inside strings, escaped quotes included, are no nesting.
+    const std::string in_text = "[\"\\\"" + nested(300) + "\"]";
+    EXPECT_EQ(parse_json(in_text)[0], "\"" + nested(300));
 }
 
 TEST(JsonRules, KindWordsNameWhatWasFound) {

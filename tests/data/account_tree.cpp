@@ -36,6 +36,6 @@ PlatformServices fixed_services() {
 }
 
 AccountTree::AccountTree(const std::string& profile_list)
-    : prepared_root_(prepare(folder_.path(), profile_list)), context_(prepared_root_, fixed_services()) {}
+    : context_(prepare(folder_.path(), profile_list), fixed_services()) {}
 
 }  // namespace tq::testing

@@ -37,7 +37,6 @@ public:
 
 private:
     TempFolder folder_;
-    std::filesystem::path prepared_root_;
     Context context_;
 };
 

@@ -26,6 +26,9 @@ TEST(BridgeMessages, DropsTextsThatAreNoCall) {
          {"", "not json", "[]", R"({"call":"invoke"})", R"({"id":-1,"call":"invoke"})", R"({"id":1.5,"call":"invoke"})",
           R"({"id":"1","call":"invoke"})", R"({"id":1})", R"({"id":1,"call":3})", "{\"id\":1,\"call\":\"\xff\"}"})
         EXPECT_FALSE(parse_bridge_message(text)) << text;
+    const std::string deep_arguments = R"({"id":1,"call":"invoke","cmd":"get_sha256","args":{"data":)" +
+                                       std::string(300000, '[') + std::string(300000, ']') + "}}";
+    EXPECT_FALSE(parse_bridge_message(deep_arguments));
 }
 
 TEST(BridgeMessages, RepliesTravelAsOneAsciiStringLiteral) {

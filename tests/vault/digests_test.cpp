@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "core/failure.hpp"
 #include "support/test_services.hpp"
+#include "vault/decimal_text.hpp"
 #include "vault/hex_text.hpp"
-#include "vault/random_commands.hpp"
 #include "vault/random_hex.hpp"
 
 namespace tq {
@@ -108,13 +109,13 @@ TEST(RandomHex, TwoDrawsDiffer) {
     EXPECT_NE(random_hex(source, 2048), random_hex(source, 2048));
 }
 
-TEST(ParseCount, TakesOnlyAnOptionalPlusAndDigits) {
-    EXPECT_EQ(parse_count("0"), 0u);
-    EXPECT_EQ(parse_count("+16"), 16u);
-    EXPECT_EQ(parse_count("0016"), 16u);
-    EXPECT_EQ(parse_count("4294967295"), 4294967295u);
+TEST(UnsignedDecimal, TakesOnlyAnOptionalPlusAndDigits) {
+    EXPECT_EQ(parse_unsigned_decimal<std::uint32_t>("0"), 0u);
+    EXPECT_EQ(parse_unsigned_decimal<std::uint32_t>("+16"), 16u);
+    EXPECT_EQ(parse_unsigned_decimal<std::uint32_t>("0016"), 16u);
+    EXPECT_EQ(parse_unsigned_decimal<std::uint32_t>("4294967295"), 4294967295u);
     for (const char* bad : {"", "+", "++1", "-1", "-0", " 16", "16 ", "1 6", "0x10", "1e3", "16a", "4294967296"}) {
-        EXPECT_THROW((void)parse_count(bad), CommandFailure) << '"' << bad << '"';
+        EXPECT_THROW((void)parse_unsigned_decimal<std::uint32_t>(bad), CommandFailure) << '"' << bad << '"';
     }
 }
 

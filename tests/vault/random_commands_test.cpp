@@ -3,6 +3,7 @@
 #include "headless_driver.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_services.hpp"
+#include "vault/digests.hpp"
 
 namespace tq {
 namespace {
@@ -55,6 +56,12 @@ TEST_F(RandomCommandsTest, DigestCommandsGiveNoAnswerToOtherInput) {
     for (const char* data : {"[1]", "[null]", "{}", "not json", R"([{"a":1}])"}) {
         EXPECT_EQ(call("get_sha512", data), R"({"no_answer":true})") << data;
     }
+}
+
+TEST_F(RandomCommandsTest, DeeplyNestedDigestInputGivesNoAnswerInsteadOfACrash) {
+    const std::string deep = "[" + std::string(300000, '[') + std::string(300000, ']') + "]";
+    EXPECT_EQ(call("get_sha512", deep), R"({"no_answer":true})");
+    EXPECT_EQ(call("get_sha256", R"(["a"])"), R"({"answer":")" + sha256_text_hex("a") + R"("})");
 }
 
 }  // namespace

@@ -15,13 +15,15 @@ TEST(Sha512TextHex, MatchesKnownDigest) {
               "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
 }
 
-class Sha512TextHexLikeList : public ::testing::TestWithParam<std::string> {};
+class TextHexLikeList : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Sha512TextHexLikeList, EqualsDigestOfOneElementList) {
-    EXPECT_EQ(sha512_text_hex(GetParam()), sha512_hex(compact(Json::array({GetParam()}))));
+TEST_P(TextHexLikeList, EqualsDigestOfOneElementList) {
+    const std::string list = compact(Json::array({GetParam()}));
+    EXPECT_EQ(sha256_text_hex(GetParam()), sha256_hex(list));
+    EXPECT_EQ(sha512_text_hex(GetParam()), sha512_hex(list));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Sha512TextHexLikeList,
+INSTANTIATE_TEST_SUITE_P(Texts, TextHexLikeList,
                          ::testing::Values("", "7", "quote \" and backslash \\", std::string("nul\0inside", 10),
                                            "line\nbreak\ttab", "\u00e9\U0001F600", std::string(3333, 'Q')));
 
