@@ -11,8 +11,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tq {
 namespace {
@@ -50,19 +52,53 @@ private:
     std::map<int, Json> answers_;
 };
 
-// A body that answers only after a timer, holding no thread meanwhile.
-void answer_later(CommandCall& call) {
-    auto timer = std::make_shared<asio::steady_timer>(call.executor, std::chrono::seconds(2));
-    timer->async_wait([timer, reply = call.reply](const std::error_code&) { reply.send_nothing(); });
-}
+// Bodies that answer only when the test releases them, waiting on timers
+// that hold no thread meanwhile.
+class HeldAnswers {
+public:
+    HeldAnswers() = default;
+    HeldAnswers(const HeldAnswers&) = delete;
+    HeldAnswers& operator=(const HeldAnswers&) = delete;
+    // Lets a failed test end instead of waiting for the timers.
+    ~HeldAnswers() { release(); }
+
+    CommandBody body() {
+        return [this](CommandCall& call) {
+            auto timer = std::make_shared<asio::steady_timer>(call.executor, std::chrono::hours(1));
+            {
+                std::lock_guard guard(lock_);
+                timers_.push_back(timer);
+            }
+            timer->async_wait([timer, reply = call.reply](const std::error_code&) { reply.send_nothing(); });
+        };
+    }
+    void wait_until_held(std::size_t count) {
+        for (;;) {
+            {
+                std::lock_guard guard(lock_);
+                if (timers_.size() >= count) return;
+            }
+            std::this_thread::yield();
+        }
+    }
+    void release() {
+        std::lock_guard guard(lock_);
+        for (const auto& timer : timers_) timer->cancel();
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::shared_ptr<asio::steady_timer>> timers_;
+};
 
 TEST(Concurrency, ManyCallsInFlightGetTheirOwnAnswersWhileOthersWait) {
     testing::TempFolder folder;
     Context context(folder.path(), system_services());
+    TaskPool pool(4);
+    HeldAnswers held;
     CommandBodies bodies;
     add_vault_commands(bodies);
-    bodies.emplace("set_clipboard", answer_later);
-    TaskPool pool(4);
+    bodies.emplace("set_clipboard", held.body());
     Dispatcher dispatcher(context, std::move(bodies), pool);
     AnswerBook book;
 
@@ -70,18 +106,20 @@ TEST(Concurrency, ManyCallsInFlightGetTheirOwnAnswersWhileOthersWait) {
     constexpr int hashing_calls = 300;
     for (int call = 0; call < waiting_calls; ++call)
         dispatcher.invoke_handler({"set_clipboard", {{"data", "x"}}, book.channel(-1 - call)});
+    held.wait_until_held(waiting_calls);
     for (int call = 0; call < hashing_calls; ++call) {
         const Json input = Json::array({std::to_string(call)});
         dispatcher.invoke_handler({"get_sha256", {{"data", compact(input)}}, book.channel(call)});
     }
     book.wait_for(hashing_calls);
     auto answers = book.answers();
+    ASSERT_EQ(answers.size(), static_cast<std::size_t>(hashing_calls)) << "a held call answered early";
     for (int call = 0; call < hashing_calls; ++call)
         EXPECT_EQ(answers.at(call), sha256_hex(compact(Json::array({std::to_string(call)})))) << call;
-    EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](const auto& entry) { return entry.first < 0; }), 0)
-        << "hashing calls had to wait for the timers";
+
+    held.release();
     book.wait_for(hashing_calls + waiting_calls);
-    EXPECT_EQ(book.answers().size(), static_cast<std::size_t>(hashing_calls + waiting_calls));
+    for (int call = 1; call <= waiting_calls; ++call) EXPECT_EQ(book.answers().at(-call), nullptr);
 }
 
 TEST(Concurrency, DataFolderCommandsNeverOverlap) {
