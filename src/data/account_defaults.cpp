@@ -1,8 +1,8 @@
 #include "data/account_defaults.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/files.hpp"
 #include "data/account_id.hpp"
-#include "data/account_paths.hpp"
 #include "data/account_records.hpp"
 #include "data/missing_entries.hpp"
 

@@ -1,7 +1,7 @@
 #include "data/automatic_backup.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/failure.hpp"
-#include "data/account_paths.hpp"
 #include "data/backup_from_root.hpp"
 #include "data/backup_stamp.hpp"
 #include "data/folder_listing.hpp"

@@ -1,9 +1,9 @@
 #include "data/grid_commands.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
-#include "data/account_paths.hpp"
 #include "data/grid_file.hpp"
 #include "data/settings_folder.hpp"
 #include "data/text_file.hpp"

@@ -1,8 +1,8 @@
 #include "data/settings_commands.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
-#include "data/account_paths.hpp"
 #include "data/settings_folder.hpp"
 #include "data/text_file.hpp"
 

@@ -1,8 +1,8 @@
 #include "data/startup_commands.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/files.hpp"
 #include "data/account_defaults.hpp"
-#include "data/account_paths.hpp"
 #include "data/automatic_backup.hpp"
 #include "data/missing_entries.hpp"
 #include "data/site_icon_bank.hpp"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
@@ -14,9 +15,6 @@
 
 namespace tq {
 namespace {
-
-constexpr const char* credentials_file = "../dat/settings/credentials.json";
-constexpr const char* profile_file = "../dat/settings/profile.json";
 
 // The profile text with the new vault fields, checked before anything is
 // written: a profile refused only after credentials.json had been replaced
@@ -50,15 +48,15 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
         record, [&](Json& login) { seal_login_fields(login, secure_key, random); },
         [&](Json& list) { seal_entry(list, secure_key, random); });
     const EncryptedText vault = encrypt_text(random, vault_key, compact(record));
-    const auto profile_path = context.working_directory.resolve(profile_file);
+    const auto profile_path = context.working_directory.resolve(profile_settings_from_root);
     const std::string profile = updated_profile(read_whole_file(profile_path), vault);
-    replace_file_atomically(context.working_directory.resolve(credentials_file), vault_file_text(vault));
+    replace_file_atomically(context.working_directory.resolve(credentials_from_root), vault_file_text(vault));
     replace_file_atomically(profile_path, profile);
 }
 
 VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
-    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_file)));
-    const Json credentials = parse_json(read_whole_file(context.working_directory.resolve(credentials_file)));
+    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
+    const Json credentials = parse_json(read_whole_file(context.working_directory.resolve(credentials_from_root)));
     const std::string& ciphertext = string_member(credentials, "data");
     const std::string& initialisation_text = string_member(profile, "iv");
     const std::string& tag = string_member(profile, "tag");
