@@ -11,9 +11,9 @@
 #include "login/derivation_steps.hpp"
 #include "login/login_keys.hpp"
 #include "login/login_material.hpp"
-#include "login/profile_values.hpp"
 
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
 
 #include <chrono>

@@ -2,6 +2,12 @@
 // second one secure) and 200 cards (all secure), with the pieces that make
 // up their time measured apart: the 1024-byte random draws, the JSON work,
 // reading the two files and the two atomic file replacements.
+#include "core/context.hpp"
+#include "core/files.hpp"
+#include "core/json_rules.hpp"
+#include "vault/hex_text.hpp"
+#include "vault/login_fields.hpp"
+#include "vault/text_cipher.hpp"
 #include "vault/vault_file.hpp"
 
 #include <benchmark/benchmark.h>
@@ -11,13 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/context.hpp"
-#include "core/files.hpp"
-#include "core/json_rules.hpp"
-#include "vault/login_fields.hpp"
-#include "vault/random_hex.hpp"
-#include "vault/text_cipher.hpp"
 
 namespace {
 

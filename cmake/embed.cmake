@@ -15,3 +15,11 @@ function(tq_embed target symbol file)
     set_source_files_properties("${assembly}" PROPERTIES OBJECT_DEPENDS "${file}")
     target_sources(${target} PRIVATE "${assembly}")
 endfunction()
+
+# tq_require_asset(<file>): stops the configure step when a file the build
+# compiles in from the source tree is missing, instead of failing later.
+function(tq_require_asset file)
+    if(NOT EXISTS "${file}")
+        message(FATAL_ERROR "required asset ${file} is missing")
+    endif()
+endfunction()

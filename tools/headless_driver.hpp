@@ -2,30 +2,49 @@
 
 #include "app/dispatcher.hpp"
 
+#include <condition_variable>
+#include <cstddef>
 #include <filesystem>
+#include <iosfwd>
+#include <mutex>
+#include <span>
 #include <string>
 
 namespace tq {
 
 // Runs page calls without a window: one JSON line in, one JSON line out.
-// In: {"cmd": NAME, "args": OBJECT}, "args" optional. Out, once the call's
-// task has ended: {"answer": VALUE}, {"rejected": TEXT} or {"no_answer": true};
-// a line that is no such call gives {"invalid_line": TEXT}.
+// In: {"cmd": NAME, "args": OBJECT, "id": ANY}, "args" and "id" optional.
+// Out, once the call's task has ended: {"answer": VALUE}, {"rejected": TEXT}
+// or {"no_answer": true}, with the call's "id" when it carried one; a line
+// that is no such call gives {"invalid_line": TEXT}.
 class HeadlessDriver {
 public:
-    HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services);
-    HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services, CommandBodies bodies);
+    HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services,
+                   std::span<const CommandRow> table = command_table);
     HeadlessDriver(const HeadlessDriver&) = delete;
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
     ~HeadlessDriver();
 
+    // Runs one call to its end and gives its output line.
     [[nodiscard]] std::string run_line(const std::string& line);
+
+    // Runs every line of the input. One at a time, or, when concurrent,
+    // each call starting as soon as it is read and its line written when
+    // it ends, in whatever order calls end; returns when all have ended.
+    void run_lines(std::istream& input, std::ostream& output, bool concurrent);
+
     [[nodiscard]] Context& context() { return context_; }
 
 private:
+    // Starts the call of one line; `written` gets its output line once.
+    void start_line(const std::string& line, std::function<void(const std::string&)> written);
+
     Context context_;
     TaskPool pool_;
     Dispatcher dispatcher_;
+    std::mutex lock_;
+    std::condition_variable all_ended_;
+    std::size_t running_ = 0;
 };
 
 }  // namespace tq

@@ -1,5 +1,13 @@
 #include "app/command_table.hpp"
 
+#include "data/grid_commands.hpp"
+#include "data/icon_commands.hpp"
+#include "data/profile_commands.hpp"
+#include "data/settings_commands.hpp"
+#include "data/startup_commands.hpp"
+#include "vault/random_commands.hpp"
+#include "vault/save_user_data.hpp"
+
 #include <algorithm>
 
 namespace tq {
@@ -15,47 +23,49 @@ constexpr bool folder = true;
 
 }  // namespace
 
+// Every command: its name, argument key, whether it takes Storage, its
+// answer kind, whether it uses the data folder, and its body.
 const std::array<CommandRow, command_count> command_table{{
-    {"root_set", none, storage, text, folder},
-    {"initial_startup", none, !storage, text, folder},
-    {"account_import", path, !storage, text, folder},
-    {"account_recover", none, !storage, text, folder},
-    {"erase", none, !storage, text, folder},
-    {"back_to_profile", none, !storage, text, folder},
-    {"initial_startup_profile", none, !storage, text, folder},
-    {"load_profile", none, !storage, text, folder},
-    {"change_profile", data, !storage, text, folder},
-    {"select_profile", data, !storage, text, folder},
-    {"recover_profile", none, !storage, text, folder},
-    {"bank_import", none, !storage, text, folder},
-    {"profile_import", data, !storage, text, folder},
-    {"matrix_import", data, !storage, text, folder},
-    {"export_dat", data, !storage, null, folder},
-    {"check_icons", data, !storage, text, folder},
-    {"bank_export", data, !storage, text, folder},
-    {"profile_export_image", data, !storage, text, folder},
-    {"save_user_data", data, storage, text, folder},
-    {"refresh_seed", data, storage, text, folder},
-    {"theme_change", none, !storage, text, folder},
-    {"sync", none, !storage, text, folder},
-    {"set_clipboard", data, !storage, null, !folder},
-    {"gen_pass_clipboard", data, storage, text, !folder},
-    {"pass_gen_one", data, storage, text, folder},
-    {"new_pass_gen", none, !storage, text, folder},
-    {"gen_mask", data, storage, text, !folder},
-    {"usb_str_regscan", none, !storage, text, folder},
-    {"usb_str_scan", data, !storage, text, folder},
-    {"usb_str_setup", data, !storage, text, folder},
-    {"usb_str_clone", data, !storage, text, folder},
-    {"get_random", data, !storage, text, !folder},
-    {"get_sha256", data, !storage, text, !folder},
-    {"get_sha512", data, !storage, text, !folder},
+    {"root_set", none, storage, text, folder, bound<root_set>()},
+    {"initial_startup", none, !storage, text, folder, bound<initial_startup>()},
+    {"account_import", path, !storage, text, folder, {}},
+    {"account_recover", none, !storage, text, folder, {}},
+    {"erase", none, !storage, text, folder, {}},
+    {"back_to_profile", none, !storage, text, folder, bound<back_to_profile>()},
+    {"initial_startup_profile", none, !storage, text, folder, bound<initial_startup_profile>()},
+    {"load_profile", none, !storage, text, folder, bound<load_profile>()},
+    {"change_profile", data, !storage, text, folder, bound<change_profile>()},
+    {"select_profile", data, !storage, text, folder, bound<select_profile>()},
+    {"recover_profile", none, !storage, text, folder, bound<recover_profile>()},
+    {"bank_import", none, !storage, text, folder, bound<bank_import>()},
+    {"profile_import", data, !storage, text, folder, bound<profile_import>()},
+    {"matrix_import", data, !storage, text, folder, bound<matrix_import>()},
+    {"export_dat", data, !storage, null, folder, {}},
+    {"check_icons", data, !storage, text, folder, bound<check_icons>()},
+    {"bank_export", data, !storage, text, folder, bound<bank_export>()},
+    {"profile_export_image", data, !storage, text, folder, bound<profile_export_image>()},
+    {"save_user_data", data, storage, text, folder, bound<save_user_data>()},
+    {"refresh_seed", data, storage, text, folder, {}},
+    {"theme_change", none, !storage, text, folder, bound<theme_change>()},
+    {"sync", none, !storage, text, folder, {}},
+    {"set_clipboard", data, !storage, null, !folder, {}},
+    {"gen_pass_clipboard", data, storage, text, !folder, {}},
+    {"pass_gen_one", data, storage, text, folder, {}},
+    {"new_pass_gen", none, !storage, text, folder, {}},
+    {"gen_mask", data, storage, text, !folder, {}},
+    {"usb_str_regscan", none, !storage, text, folder, {}},
+    {"usb_str_scan", data, !storage, text, folder, {}},
+    {"usb_str_setup", data, !storage, text, folder, {}},
+    {"usb_str_clone", data, !storage, text, folder, {}},
+    {"get_random", data, !storage, text, !folder, bound<get_random>()},
+    {"get_sha256", data, !storage, text, !folder, bound<get_sha256>()},
+    {"get_sha512", data, !storage, text, !folder, bound<get_sha512>()},
 }};
 
-std::optional<CommandRow> find_command(std::string_view name) {
-    const auto found = std::find_if(command_table.begin(), command_table.end(),
-                                    [name](const CommandRow& row) { return row.name == name; });
-    if (found == command_table.end()) return std::nullopt;
+std::optional<CommandRow> find_command(std::span<const CommandRow> table, std::string_view name) {
+    const auto found =
+        std::find_if(table.begin(), table.end(), [name](const CommandRow& row) { return row.name == name; });
+    if (found == table.end()) return std::nullopt;
     return *found;
 }
 

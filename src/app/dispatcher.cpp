@@ -24,11 +24,11 @@ TakenArgument take_argument(const CommandRow& row, const Json& arguments) {
 
 }  // namespace
 
-Dispatcher::Dispatcher(Context& context, CommandBodies bodies, TaskPool& pool)
-    : context_(context), bodies_(std::move(bodies)), pool_(pool) {}
+Dispatcher::Dispatcher(Context& context, TaskPool& pool, std::span<const CommandRow> table)
+    : context_(context), pool_(pool), table_(table) {}
 
 void Dispatcher::invoke_handler(PageCall call) {
-    const auto row = find_command(call.name);
+    const auto row = find_command(table_, call.name);
     if (!row) {
         Reply(std::move(call.reply), AnswerKind::text).reject("command " + call.name + " not found");
         return;
@@ -41,20 +41,17 @@ void Dispatcher::invoke_handler(PageCall call) {
 }
 
 void Dispatcher::command_task(const CommandRow& row, const Json& arguments, const Reply& reply) {
-    try {
+    run_guarded([&] {
         TakenArgument argument;
         if (row.key != ArgumentKey::none) {
             argument = take_argument(row, arguments);
             if (argument.error) return reply.reject(*argument.error);
         }
-        const auto body = bodies_.find(row.name);
-        if (body == bodies_.end()) return;
-        CommandCall call{std::move(argument.value), context_, row.takes_storage ? &context_.storage : nullptr, reply,
-                         pool_.executor()};
-        body->second(call);
-    } catch (...) {
-        // A failing body ends its own call without an answer; nothing is logged.
-    }
+        if (row.body.run == nullptr) return;
+        CommandCall call{std::move(argument.value), context_, row.takes_storage ? &context_.storage : nullptr,
+                         PendingCall(reply, pool_.executor(row.uses_data_folder))};
+        row.body.run(call);
+    });
 }
 
 }  // namespace tq

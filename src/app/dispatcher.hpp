@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/command_call.hpp"
+#include "app/command_table.hpp"
 #include "app/task_pool.hpp"
 
+#include <span>
 #include <string>
 
 namespace tq {
@@ -14,10 +15,11 @@ struct PageCall {
     ReplyChannel reply;
 };
 
-// Matches page calls to commands and starts each as a task on the pool.
+// Matches page calls to the rows of a command table and starts each as a
+// task on the pool.
 class Dispatcher {
 public:
-    Dispatcher(Context& context, CommandBodies bodies, TaskPool& pool);
+    Dispatcher(Context& context, TaskPool& pool, std::span<const CommandRow> table = command_table);
 
     // Returns at once: an unknown name is rejected here, anything else runs
     // as a task.
@@ -27,8 +29,8 @@ private:
     void command_task(const CommandRow& row, const Json& arguments, const Reply& reply);
 
     Context& context_;
-    CommandBodies bodies_;
     TaskPool& pool_;
+    std::span<const CommandRow> table_;
 };
 
 }  // namespace tq

@@ -4,8 +4,10 @@
 #include <asio/strand.hpp>
 #include <asio/thread_pool.hpp>
 
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 
 namespace tq {
 
@@ -17,14 +19,23 @@ public:
     explicit TaskPool(std::size_t threads = 8);
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
+    // Leaves without waiting, as leave() does.
     ~TaskPool();
 
     void start(std::function<void()> task, bool uses_data_folder);
-    [[nodiscard]] asio::any_io_executor executor() { return pool_.get_executor(); }
-    // Waits until every task and timer has finished.
+    // Where a command's task and its continuations run.
+    [[nodiscard]] asio::any_io_executor executor(bool uses_data_folder);
+    // Waits until every task and every pending wait has finished.
     void join();
+    // Lets every task already started run to its end (a save the page asked
+    // for is not lost), then drops the continuations still waiting on
+    // timers or sockets: closing the program does not sit out a wait.
+    void leave();
 
 private:
+    std::mutex lock_;
+    std::condition_variable all_ran_;
+    std::size_t unfinished_tasks_ = 0;
     asio::thread_pool pool_;
     asio::strand<asio::thread_pool::executor_type> data_folder_;
 };

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "core/json_rules.hpp"
+#include "core/working_directory.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 namespace tq {
 
 // Paths of an account's records, relative to the account's "root".
@@ -8,5 +15,40 @@ inline constexpr const char* profile_settings_from_root = "../dat/settings/profi
 inline constexpr const char* credentials_from_root = "../dat/settings/credentials.json";
 inline constexpr const char* image_bank_from_root = "../dat/settings/imageBank.json";
 inline constexpr const char* backup_folder_from_root = "../dat/back_file";
+
+// True for one plain folder or file name: not empty, not "." or "..", and
+// without "/" or NUL, so that it cannot reach outside the folder it is
+// joined to.
+[[nodiscard]] bool is_plain_name(std::string_view name);
+
+// Fails unless the name is plain.
+void require_plain_name(std::string_view name);
+
+// Fails unless the page named one of an account's two settings folders,
+// "settings" or "switch"; checked before any file is read.
+void require_settings_folder(std::string_view folder);
+
+// Paths of the profile chooser, relative to the base folder's index_root.
+inline constexpr const char* profile_list_path = "../dat/index.json";
+inline constexpr const char* accounts_path = "../dat/accounts/";
+
+// An account's settings record; the id must be a plain name.
+[[nodiscard]] std::string account_profile_path(const std::string& id);
+
+// The name of a login grid's file: the compact JSON text of the grid size
+// followed by "matrix.json" (5matrix.json for 5, nullmatrix.json for null).
+// Fails when that is no plain file name or holds a double quote: a text
+// size keeps its quotes, which no file name may contain here, as on the
+// system the records were first written on.
+[[nodiscard]] std::string grid_file_name(const Json& size);
+
+// The second piece from the end of the path split at "/": with the working
+// directory at an account's "root" that is the account folder's name, the
+// id. A path that is not UTF-8 text or has fewer than two pieces fails.
+[[nodiscard]] std::string account_id_of(const std::filesystem::path& folder);
+
+// The id of the account whose "root" is the working directory, taken afresh
+// on every call.
+[[nodiscard]] std::string current_account_id(const WorkingDirectory& working_directory);
 
 }  // namespace tq

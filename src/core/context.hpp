@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/storage.hpp"
+#include "core/storage.hpp"
 #include "core/working_directory.hpp"
 #include "platform/platform_services.hpp"
 

@@ -12,6 +12,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string& why);
+[[noreturn]] inline void fail(const std::string& why) { throw CommandFailure(why); }
 
 }  // namespace tq

@@ -1,6 +1,7 @@
 #include "core/files.hpp"
 
 #include "core/failure.hpp"
+#include "core/unicode_text.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,6 +104,29 @@ bool is_missing(const std::filesystem::path& path) {
 void create_folder(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::create_directory(path, error) || error) fail("cannot create " + path.string());
+}
+
+void create_folder_if_missing(const std::filesystem::path& path) {
+    if (is_missing(path)) create_folder(path);
+}
+
+void create_file_if_missing(const std::filesystem::path& path, std::string_view bytes) {
+    if (is_missing(path)) replace_file_atomically(path, bytes);
+}
+
+std::string read_text_file(const std::filesystem::path& path) {
+    std::string text = read_whole_file(path);
+    if (!is_utf8(text)) fail("not UTF-8: " + path.string());
+    return text;
+}
+
+std::vector<std::filesystem::path> list_folder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        entries.push_back(it->path());
+    if (error) fail("cannot list " + folder.string());
+    return entries;
 }
 
 }  // namespace tq

@@ -1,10 +1,24 @@
 #include "data/account_records.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/big_integer.hpp"
-#include "vault/random_hex.hpp"
+#include "core/files.hpp"
+#include "vault/hex_text.hpp"
+
+#include <string>
 
 namespace tq {
 namespace {
+
+std::string text_or_empty(const Json& entry, const char* key) {
+    const Json& value = key_or_null(entry, key);
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+bool has_id(const Json& entry, const std::string& id) {
+    const Json& value = key_or_null(entry, "id");
+    return value.is_string() && value.get_ref<const std::string&>() == id;
+}
 
 constexpr std::uint32_t salt_hex_digits = 256;
 constexpr std::uint32_t mask_hex_digits = 129;
@@ -14,6 +28,16 @@ std::string random_mask(RandomSource& random) {
 }
 
 }  // namespace
+
+ProfileLabel profile_label(const Json& profile_list, const std::string& id) {
+    ProfileLabel label;
+    const Json& accounts = key_or_null(profile_list, "accounts");
+    if (!accounts.is_array()) return label;
+    for (const Json& entry : accounts) {
+        if (has_id(entry, id)) label = {text_or_empty(entry, "name"), text_or_empty(entry, "image")};
+    }
+    return label;
+}
 
 Json default_profile_settings(const std::string& id, const ProfileLabel& label, RandomSource& random) {
     Json profile = Json::object();
@@ -49,6 +73,17 @@ std::array<DefaultRecord, 4> account_default_records(const std::string& id, cons
         {"temp.json", Json::object()},
         {"imageBank.json", parse_json(R"({"images":[]})")},
     }};
+}
+
+void write_account_defaults(Context& context) {
+    const WorkingDirectory& here = context.working_directory;
+    for (const char* folder : {"../dat", "../dat/settings", backup_folder_from_root})
+        create_folder_if_missing(here.resolve(folder));
+    const Json profile_list = parse_json(read_whole_file(here.resolve("../../../index.json")));
+    const std::string id = current_account_id(here);
+    const auto defaults = account_default_records(id, profile_label(profile_list, id), *context.services.random);
+    for (const auto& [file_name, record] : defaults)
+        create_file_if_missing(here.resolve(std::string(settings_folder_from_root) + file_name), compact(record));
 }
 
 }  // namespace tq

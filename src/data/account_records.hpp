@@ -1,13 +1,24 @@
 #pragma once
 
+#include "core/context.hpp"
 #include "core/json_rules.hpp"
-#include "data/profile_label.hpp"
 #include "platform/random_source.hpp"
 
 #include <array>
 #include <string>
 
 namespace tq {
+
+// The display name and picture a profile list gives an account.
+struct ProfileLabel {
+    std::string name;
+    std::string image;
+};
+
+// Looks the id up in the profile list's "accounts": the last entry whose
+// "id" is that text wins, and a "name" or "image" that is no text counts as
+// the empty text. No entry, or no "accounts" array, gives both empty.
+[[nodiscard]] ProfileLabel profile_label(const Json& profile_list, const std::string& id);
 
 // One default file of an account's "dat/settings" folder.
 struct DefaultRecord {
@@ -23,5 +34,11 @@ struct DefaultRecord {
 
 // The default 19-key profile record.
 [[nodiscard]] Json default_profile_settings(const std::string& id, const ProfileLabel& label, RandomSource& random);
+
+// Gives the account whose "root" is the working directory its folders
+// "dat", "dat/settings", "dat/back_file" and its four default files, each
+// only where nothing exists yet. Fresh random values are drawn on every run,
+// also when every file exists. Needs the base folder's profile list.
+void write_account_defaults(Context& context);
 
 }  // namespace tq

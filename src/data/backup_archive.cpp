@@ -2,11 +2,11 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "data/folder_listing.hpp"
 #include "data/gzip_file_writer.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -4,9 +4,6 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
-#include "data/grid_file.hpp"
-#include "data/settings_folder.hpp"
-#include "data/text_file.hpp"
 
 namespace tq {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
-#include "data/lower_case.hpp"
+#include "core/unicode_text.hpp"
 
 namespace tq {
 namespace {

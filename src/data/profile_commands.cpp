@@ -1,11 +1,9 @@
 #include "data/profile_commands.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
-#include "data/plain_name.hpp"
-#include "data/profile_paths.hpp"
-#include "data/text_file.hpp"
 
 namespace tq {
 namespace {

@@ -1,10 +1,9 @@
+#include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
-#include "core/utf8_check.hpp"
+#include "core/unicode_text.hpp"
 #include "data/profile_commands.hpp"
-#include "data/profile_paths.hpp"
-#include "data/text_file.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -3,8 +3,6 @@
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
-#include "data/settings_folder.hpp"
-#include "data/text_file.hpp"
 
 namespace tq {
 namespace {

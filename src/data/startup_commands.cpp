@@ -1,14 +1,18 @@
 #include "data/startup_commands.hpp"
 
 #include "core/account_paths.hpp"
+#include "core/embedded.hpp"
 #include "core/files.hpp"
-#include "data/account_defaults.hpp"
-#include "data/automatic_backup.hpp"
-#include "data/missing_entries.hpp"
-#include "data/site_icon_bank.hpp"
+#include "data/account_records.hpp"
+#include "data/backups.hpp"
+
+TQ_DECLARE_EMBEDDED(tq_site_icon_bank)
 
 namespace tq {
 namespace {
+
+// The built-in web-site icon bank, the exact bytes of "website_image.json".
+std::string_view site_icon_bank_text() { return TQ_EMBEDDED_TEXT(tq_site_icon_bank); }
 
 // Only the boolean true of an object's member counts.
 bool flag(const Json& record, const char* key) { return is_true(key_or_null(record, key)); }
@@ -43,14 +47,6 @@ std::string initial_startup(Context& context) {
     if (!flag(profile, "account")) return "new";
     write_automatic_backup(context);
     return flag(profile, "config") ? "old" : "eps";
-}
-
-void add_startup_commands(CommandBodies& bodies) {
-    bodies.emplace("root_set",
-                   answering([](CommandCall& call) { return root_set(granted_storage(call), call.context); }));
-    bodies.emplace("initial_startup_profile",
-                   answering([](CommandCall& call) { return initial_startup_profile(call.context); }));
-    bodies.emplace("initial_startup", answering([](CommandCall& call) { return initial_startup(call.context); }));
 }
 
 }  // namespace tq

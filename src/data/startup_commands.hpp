@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/command_call.hpp"
+#include "core/context.hpp"
 
 #include <string>
 
@@ -19,8 +19,5 @@ namespace tq {
 // its defaults, backs its settings up once it has a login grid, and answers
 // "old" (grid configured), "eps" (new grid pending) or "new" (no grid).
 [[nodiscard]] std::string initial_startup(Context& context);
-
-// Binds the three start-up commands to their bodies.
-void add_startup_commands(CommandBodies& bodies);
 
 }  // namespace tq

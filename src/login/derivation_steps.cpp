@@ -3,8 +3,9 @@
 #include "core/failure.hpp"
 #include "core/json_rules.hpp"
 #include "login/escaped_text.hpp"
-#include "login/sorted_bytes.hpp"
 #include "vault/digests.hpp"
+
+#include <algorithm>
 
 namespace tq {
 namespace {
@@ -94,5 +95,18 @@ std::string vault_key_of(const Argon2idTag& first_tag, const Argon2idTag& second
 }
 
 std::string escaped_key(const Argon2idTag& tag) { return utf16_to_escaped_text(chunk_heads_u16(tag)); }
+
+std::vector<unsigned char> sorted_bytes_at(std::span<const std::uint32_t> positions,
+                                           std::span<const unsigned char> bytes) {
+    if (bytes.empty()) fail("sorted_bytes_at: no bytes");
+    std::vector<unsigned char> picked;
+    picked.reserve(positions.size());
+    for (const std::uint32_t position : positions) {
+        const unsigned char byte = bytes[std::min<std::size_t>(position, bytes.size() - 1)];
+        picked.push_back(byte == 0 ? 1 : byte);
+    }
+    std::sort(picked.begin(), picked.end());
+    return picked;
+}
 
 }  // namespace tq

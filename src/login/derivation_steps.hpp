@@ -1,5 +1,4 @@
 #pragma once
-
 // The steps between the two Argon2id runs of derive_login_keys, which pick
 // the second run's password from the piece list, and the forms its results
 // take. Every integer width here is part of the key format.
@@ -55,5 +54,10 @@ namespace tq {
 
 // A tag as the escaped text of its big-endian 16-bit units.
 [[nodiscard]] std::string escaped_key(const Argon2idTag& tag);
+
+// The bytes at the given positions (a position past the end takes the last
+// byte), each 0 replaced by 1, in ascending order. No bytes at all fails.
+[[nodiscard]] std::vector<unsigned char> sorted_bytes_at(std::span<const std::uint32_t> positions,
+                                                         std::span<const unsigned char> bytes);
 
 }  // namespace tq

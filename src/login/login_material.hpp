@@ -26,4 +26,9 @@ struct LoginMaterial {
 // 10000, fails.
 [[nodiscard]] LoginMaterial build_login_material(const std::vector<std::string>& entries);
 
+// Cuts a UTF-8 text into consecutive groups of n characters (Unicode scalar
+// values, not bytes), the last group shorter; an empty text gives no group.
+// n = 0 fails.
+[[nodiscard]] std::vector<std::string> split_chars(std::string_view text, std::uint32_t n);
+
 }  // namespace tq

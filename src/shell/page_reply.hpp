@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/reply.hpp"
+#include "shell/bridge.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "app/reply.hpp"
-#include "shell/bridge.hpp"
 
 namespace tq {
 

@@ -2,6 +2,8 @@
 
 #include "core/failure.hpp"
 
+#include <array>
+
 namespace tq {
 namespace {
 
@@ -37,6 +39,15 @@ std::vector<unsigned char> bytes_from_hex(std::string_view text) {
         bytes.push_back(static_cast<unsigned char>(digit_value(text[at]) << 4 | digit_value(text[at + 1])));
     }
     return bytes;
+}
+
+std::string random_hex(RandomSource& source, std::uint32_t n) {
+    std::array<std::byte, random_draw_bytes> bytes{};
+    source.fill(bytes);
+    std::string text = hex_lower(bytes);
+    if (n > text.size()) fail("more random characters asked for than one draw gives");
+    text.resize(n);
+    return text;
 }
 
 }  // namespace tq

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/random_source.hpp"
+
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,5 +18,12 @@ namespace tq {
 // The bytes of a hex text, digits in either case; an odd length or any other
 // character ends the command.
 [[nodiscard]] std::vector<unsigned char> bytes_from_hex(std::string_view text);
+
+// Every call draws this many bytes, whatever the count asked for.
+inline constexpr std::size_t random_draw_bytes = 1024;
+
+// The first n characters of the hex text of 1024 fresh random bytes; n above
+// 2048 ends the command.
+[[nodiscard]] std::string random_hex(RandomSource& source, std::uint32_t n);
 
 }  // namespace tq

@@ -1,10 +1,10 @@
 #include "vault/random_commands.hpp"
 
 #include "vault/decimal_text.hpp"
+#include "vault/digests.hpp"
+#include "vault/hex_text.hpp"
 
 #include <cstdint>
-#include "vault/digests.hpp"
-#include "vault/random_hex.hpp"
 
 namespace tq {
 

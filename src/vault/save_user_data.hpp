@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
-#include "app/storage.hpp"
 #include "core/context.hpp"
+#include "core/storage.hpp"
+
+#include <string>
 
 namespace tq {
 

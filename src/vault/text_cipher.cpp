@@ -1,12 +1,11 @@
 #include "vault/text_cipher.hpp"
 
-#include <algorithm>
-
 #include "core/failure.hpp"
-#include "core/utf8_check.hpp"
+#include "core/unicode_text.hpp"
 #include "vault/digests.hpp"
 #include "vault/hex_text.hpp"
-#include "vault/random_hex.hpp"
+
+#include <algorithm>
 
 namespace tq {
 namespace {

@@ -3,38 +3,42 @@
 
 #include <gtest/gtest.h>
 
-#include <asio/steady_timer.hpp>
-
-#include <chrono>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace tq {
 namespace {
 
-// Bodies that stand in for real ones: each shows one way a body can end.
-CommandBodies stand_in_bodies() {
-    CommandBodies bodies;
-    bodies.emplace("select_profile", answering([](CommandCall& call) { return "got " + call.argument; }));
-    bodies.emplace("load_profile", answering([](CommandCall&) { return std::string("list"); }));
-    bodies.emplace("account_import", answering([](CommandCall& call) { return "path " + call.argument; }));
-    bodies.emplace("export_dat", [](CommandCall& call) { call.reply.send_nothing(); });
-    bodies.emplace("set_clipboard", [](CommandCall& call) { call.reply.send_nothing(); });
-    bodies.emplace("get_sha256", [](CommandCall&) { throw std::runtime_error("body failure"); });
-    bodies.emplace("root_set", answering([](CommandCall& call) {
-                       set_slot(0, "seen", granted_storage(call));
-                       return std::string("set");
-                   }));
-    bodies.emplace("theme_change", answering([](CommandCall& call) {
-                       (void)granted_storage(call);
-                       return std::string("success");
-                   }));
-    return bodies;
+// The real table with some bodies replaced by stand-ins: each shows one
+// way a body can end.
+std::vector<CommandRow> stand_in_table() {
+    std::vector<CommandRow> table(command_table.begin(), command_table.end());
+    auto replace = [&table](std::string_view name, BoundBody body) {
+        for (CommandRow& row : table)
+            if (row.name == name) row.body = body;
+    };
+    replace("select_profile", bound<[](const std::string& data, Context&) { return "got " + data; }>());
+    replace("load_profile", bound<[](Context&) { return std::string("list"); }>());
+    replace("account_import", bound<[](const std::string& path, Context&) { return "path " + path; }>());
+    replace("export_dat", bound<[](const std::string&, Context&) {}>());
+    replace("set_clipboard", bound<[](const std::string&, Context&) {}>());
+    replace("get_sha256", bound<[](const std::string&) -> std::string { throw std::runtime_error("body failure"); }>());
+    replace("root_set", bound<[](Storage& storage, Context&) {
+                set_slot(0, "seen", storage);
+                return std::string("set");
+            }>());
+    replace("get_sha512", BoundBody{});
+    // Asks for Storage although its row does not grant it.
+    replace("theme_change", bound<[](Storage&, Context&) { return std::string("success"); }>());
+    return table;
 }
 
 class DispatcherTest : public ::testing::Test {
 protected:
     testing::TempFolder folder;
-    HeadlessDriver driver{folder.path(), system_services(), stand_in_bodies()};
+    const std::vector<CommandRow> table = stand_in_table();
+    HeadlessDriver driver{folder.path(), system_services(), table};
 };
 
 struct DispatchCase {
@@ -94,19 +98,84 @@ TEST_F(DispatcherTest, LinesThatAreNoPageCallAreReportedNotFatal) {
     EXPECT_EQ(driver.run_line(deep), compact(Json{{"invalid_line", deep}}));
 }
 
-TEST(CommandTable, HoldsEveryCommandWithItsArgumentAndAnswer) {
-    int data_only = 0, data_and_storage = 0, storage_only = 0, path = 0, nothing = 0, null_answers = 0;
-    for (const CommandRow& row : command_table) {
-        data_only += row.key == ArgumentKey::data && !row.takes_storage;
-        data_and_storage += row.key == ArgumentKey::data && row.takes_storage;
-        storage_only += row.key == ArgumentKey::none && row.takes_storage;
-        path += row.key == ArgumentKey::path;
-        nothing += row.key == ArgumentKey::none && !row.takes_storage;
-        null_answers += row.answer == AnswerKind::null;
-        EXPECT_EQ(find_command(row.name)->name, row.name);
+struct PinnedRow {
+    std::string_view name;
+    ArgumentKey key;
+    bool takes_storage;
+    AnswerKind answer;
+};
+
+TEST(CommandTable, HoldsEveryCommandWithItsArgumentStorageAndAnswer) {
+    constexpr auto none = ArgumentKey::none, data = ArgumentKey::data, path = ArgumentKey::path;
+    constexpr auto text = AnswerKind::text, null = AnswerKind::null;
+    const PinnedRow pinned[] = {
+        {"root_set", none, true, text},
+        {"initial_startup", none, false, text},
+        {"account_import", path, false, text},
+        {"account_recover", none, false, text},
+        {"erase", none, false, text},
+        {"back_to_profile", none, false, text},
+        {"initial_startup_profile", none, false, text},
+        {"load_profile", none, false, text},
+        {"change_profile", data, false, text},
+        {"select_profile", data, false, text},
+        {"recover_profile", none, false, text},
+        {"bank_import", none, false, text},
+        {"profile_import", data, false, text},
+        {"matrix_import", data, false, text},
+        {"export_dat", data, false, null},
+        {"check_icons", data, false, text},
+        {"bank_export", data, false, text},
+        {"profile_export_image", data, false, text},
+        {"save_user_data", data, true, text},
+        {"refresh_seed", data, true, text},
+        {"theme_change", none, false, text},
+        {"sync", none, false, text},
+        {"set_clipboard", data, false, null},
+        {"gen_pass_clipboard", data, true, text},
+        {"pass_gen_one", data, true, text},
+        {"new_pass_gen", none, false, text},
+        {"gen_mask", data, true, text},
+        {"usb_str_regscan", none, false, text},
+        {"usb_str_scan", data, false, text},
+        {"usb_str_setup", data, false, text},
+        {"usb_str_clone", data, false, text},
+        {"get_random", data, false, text},
+        {"get_sha256", data, false, text},
+        {"get_sha512", data, false, text},
+    };
+    ASSERT_EQ(std::size(pinned), command_table.size());
+    for (std::size_t index = 0; index < command_table.size(); ++index) {
+        const CommandRow& row = command_table[index];
+        const PinnedRow& expected = pinned[index];
+        EXPECT_EQ(row.name, expected.name);
+        EXPECT_EQ(row.key, expected.key) << row.name;
+        EXPECT_EQ(row.takes_storage, expected.takes_storage) << row.name;
+        EXPECT_EQ(row.answer, expected.answer) << row.name;
+        EXPECT_EQ(find_command(command_table, row.name)->name, row.name);
     }
-    EXPECT_EQ(std::make_tuple(data_only, data_and_storage, storage_only, path, nothing, null_answers),
-              std::make_tuple(15, 5, 1, 1, 12, 2));
+}
+
+// A body's own form must fit its row, or its calls would never be answered.
+TEST(CommandTable, EveryBodyFitsItsRowAndTheRowsWithoutOneAreKnown) {
+    std::vector<std::string_view> without_body;
+    for (const CommandRow& row : command_table) {
+        if (row.body.run == nullptr) {
+            without_body.push_back(row.name);
+            continue;
+        }
+        EXPECT_EQ(row.body.shape.argument, row.key != ArgumentKey::none) << row.name;
+        EXPECT_EQ(row.body.shape.storage, row.takes_storage) << row.name;
+        if (!row.body.shape.pending) {
+            EXPECT_EQ(row.body.answers_text, row.answer == AnswerKind::text) << row.name;
+        }
+    }
+    const std::vector<std::string_view> expected_without_body = {
+        "account_import", "account_recover",    "erase",         "export_dat",   "refresh_seed", "sync",
+        "set_clipboard",  "gen_pass_clipboard", "pass_gen_one",  "new_pass_gen", "gen_mask",     "usb_str_regscan",
+        "usb_str_scan",   "usb_str_setup",      "usb_str_clone",
+    };
+    EXPECT_EQ(without_body, expected_without_body);
 }
 
 }  // namespace

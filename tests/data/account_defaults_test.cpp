@@ -1,5 +1,3 @@
-#include "data/account_defaults.hpp"
-
 #include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"

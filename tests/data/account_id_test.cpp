@@ -1,5 +1,4 @@
-#include "data/account_id.hpp"
-
+#include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "support/temp_folder.hpp"
 

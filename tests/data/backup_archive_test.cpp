@@ -1,14 +1,15 @@
-#include "data/backup_archive.hpp"
-
 #include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "data/account_defaults.hpp"
-#include "data/backup_from_root.hpp"
+#include "data/account_records.hpp"
+#include "data/backup_archive.hpp"
+#include "data/backups.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
 #include <sys/stat.h>
 #include <zlib.h>
 

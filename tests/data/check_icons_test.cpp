@@ -1,4 +1,4 @@
-#include "data/lower_case.hpp"
+#include "core/unicode_text.hpp"
 #include "data_folder.hpp"
 
 #include <gtest/gtest.h>

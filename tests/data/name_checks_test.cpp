@@ -1,7 +1,6 @@
-#include "core/utf8_check.hpp"
-#include "data/grid_file.hpp"
-#include "data/plain_name.hpp"
-#include "data/text_file.hpp"
+#include "core/account_paths.hpp"
+#include "core/files.hpp"
+#include "core/unicode_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/profile_label.hpp"
+#include "data/account_records.hpp"
 
 #include <gtest/gtest.h>
 

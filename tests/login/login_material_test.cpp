@@ -1,6 +1,5 @@
-#include "login/login_material.hpp"
 #include "core/failure.hpp"
-#include "login/char_groups.hpp"
+#include "login/login_material.hpp"
 #include "login_samples.hpp"
 
 #include <gtest/gtest.h>

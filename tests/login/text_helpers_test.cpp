@@ -1,8 +1,8 @@
 #include "core/failure.hpp"
-#include "login/char_groups.hpp"
-#include "login/decimal_lists.hpp"
+#include "login/derivation_steps.hpp"
 #include "login/escaped_text.hpp"
-#include "login/sorted_bytes.hpp"
+#include "login/login_material.hpp"
+#include "login/login_state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,15 @@
 // under a virtual display: the page calls the native side through the bridge
 // and reports what came back in its title; the test reads that and the
 // window's own properties, then closes the window.
+#include "shell/application.hpp"
+#include "support/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
 #include <vector>
-
-#include "app/command_bodies.hpp"
-#include "shell/application.hpp"
-#include "support/temp_folder.hpp"
 
 namespace tq {
 [[nodiscard]] PageTable test_pages();
@@ -101,7 +100,7 @@ TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
     TempFolder start;
     Context context(start.path(), system_services());
     TaskPool pool;
-    Dispatcher dispatcher(context, all_command_bodies(), pool);
+    Dispatcher dispatcher(context, pool);
     auto config = program_configuration(test_pages());
     config.console_to_stdout = true;
     TempFolder save_folder;

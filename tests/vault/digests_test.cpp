@@ -1,15 +1,13 @@
+#include "core/failure.hpp"
+#include "support/test_services.hpp"
+#include "vault/decimal_text.hpp"
 #include "vault/digests.hpp"
+#include "vault/hex_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "core/failure.hpp"
-#include "support/test_services.hpp"
-#include "vault/decimal_text.hpp"
-#include "vault/hex_text.hpp"
-#include "vault/random_hex.hpp"
 
 namespace tq {
 namespace {

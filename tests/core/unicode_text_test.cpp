@@ -1,4 +1,4 @@
-#include "core/utf8_check.hpp"
+#include "core/unicode_text.hpp"
 
 #include <gtest/gtest.h>
 

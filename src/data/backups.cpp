@@ -1,9 +1,19 @@
-#include "data/backup_stamp.hpp"
+#include "data/backups.hpp"
 
+#include "core/account_paths.hpp"
+#include "core/failure.hpp"
+#include "core/files.hpp"
+#include "data/backup_archive.hpp"
+
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdio>
 
 namespace tq {
 namespace {
+
+constexpr std::size_t kept_backups = 5;
 
 // The nanoseconds in the shortest of 0, 3, 6 or 9 digits that holds them.
 std::string fraction_digits(long long nanoseconds) {
@@ -20,6 +30,16 @@ std::string fraction_digits(long long nanoseconds) {
 
 }  // namespace
 
+void write_automatic_backup(Context& context) {
+    // Counted before the new one is added, over entries of every kind.
+    const auto backups = list_folder(context.working_directory.resolve(backup_folder_from_root));
+    // unlink, not remove: a folder listed first fails instead of going away.
+    if (backups.size() >= kept_backups && ::unlink(backups.front().c_str()) != 0)
+        fail("cannot remove the first-listed back-up " + backups.front().string());
+    const std::string stamp = backup_stamp(context.services.clock->now_utc());
+    write_backup_from_root(context, "./dat/back_file/" + stamp + ".tar.gz");
+}
+
 std::string backup_stamp(std::chrono::system_clock::time_point moment) {
     using namespace std::chrono;
     const auto since_epoch = duration_cast<nanoseconds>(moment.time_since_epoch());
@@ -32,6 +52,18 @@ std::string backup_stamp(std::chrono::system_clock::time_point moment) {
                   static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
                   static_cast<long long>(time.seconds().count()));
     return buffer + fraction_digits(time.subseconds().count()) + "UTC";
+}
+
+void write_backup_from_root(Context& context, const std::filesystem::path& target) {
+    WorkingDirectory& working_directory = context.working_directory;
+    working_directory.move_to("../");
+    try {
+        write_backup_archive(working_directory, target);
+    } catch (...) {
+        working_directory.move_to("./root/");
+        throw;
+    }
+    working_directory.move_to("./root/");
 }
 
 }  // namespace tq

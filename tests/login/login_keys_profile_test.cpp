@@ -1,5 +1,5 @@
-#include "login/profile_values.hpp"
 #include "core/failure.hpp"
+#include "login/login_keys.hpp"
 #include "login_samples.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/storage.hpp"
+#include "core/storage.hpp"
 
 #include "core/failure.hpp"
 

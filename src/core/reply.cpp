@@ -1,4 +1,4 @@
-#include "app/reply.hpp"
+#include "core/reply.hpp"
 
 #include <mutex>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/command_table.hpp"
 #include "core/json_rules.hpp"
 
 #include <functional>
@@ -8,6 +7,9 @@
 #include <string>
 
 namespace tq {
+
+// What the page receives when the body ends normally.
+enum class AnswerKind { text, null };
 
 // The caller's side of one page call: exactly one answer or one rejection
 // can travel back, and the caller learns when the call's task has ended.

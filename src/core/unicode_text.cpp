@@ -1,5 +1,8 @@
-#include "core/utf8_check.hpp"
+#include "core/unicode_text.hpp"
 
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -18,6 +21,14 @@ bool is_utf8(std::string_view bytes) {
         if (code_point < 0) return false;
     }
     return true;
+}
+
+std::string lower_case(std::string_view text) {
+    icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    std::string lowered;
+    unicode.toLower(icu::Locale::getRoot()).toUTF8String(lowered);
+    return lowered;
 }
 
 }  // namespace tq

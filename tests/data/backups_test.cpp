@@ -1,4 +1,4 @@
-#include "data/backup_stamp.hpp"
+#include "data/backups.hpp"
 
 #include <gtest/gtest.h>
 
