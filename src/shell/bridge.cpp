@@ -88,7 +88,9 @@ void Bridge::on_view_destroyed(GtkWidget*, gpointer self) { static_cast<Bridge*>
 
 void Bridge::route(BridgeMessage message) {
     const PageReply reply(link_, message.id);
-    if (message.call == "invoke") {
+    if (message.unreadable) {
+        reply.error(*message.unreadable);
+    } else if (message.call == "invoke") {
         if (!message.command.is_string()) return reply.error("invoke needs a command name");
         dispatcher_.invoke_handler(PageCall{
             .name = message.command.get<std::string>(),

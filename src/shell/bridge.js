@@ -22,7 +22,9 @@
 // The shell calls reject with an error text too: a wrong argument, a file
 // that cannot be read, a dialog that cannot open.
 //
-// Every call carries an id. The native side answers by calling
+// Every call carries an id, outside the call's own JSON text
+// ({"id": n, "call": name, "payload": text}), so that the native side can
+// answer even a call it cannot read. The native side answers by calling
 // window.__TQ_REPLY__ with one string, the JSON text
 // {"id": n, "answer": value} or {"id": n, "error": text}; the bridge parses
 // it, so a reply is only ever data.
@@ -36,7 +38,7 @@
         const id = ++lastId;
         pending.set(id, {resolve, reject, decode});
         try {
-            channel.postMessage(JSON.stringify({id, call: name, ...fields}));
+            channel.postMessage(JSON.stringify({id, call: name, payload: JSON.stringify(fields)}));
         } catch (error) {
             pending.delete(id);
             reject(String(error));

@@ -10,17 +10,22 @@
 namespace tq {
 
 // One call that the bridge script (bridge.js) posted:
-// {"id": n, "call": "invoke" | "openDialog" | ..., "cmd": NAME, "args": VALUE}.
-// "cmd" belongs to invoke alone; "args" may be absent.
+// {"id": n, "call": "invoke" | "openDialog" | ..., "payload": TEXT}, the
+// payload being the JSON text of {"cmd": NAME, "args": VALUE}. "cmd" belongs
+// to invoke alone; "args" may be absent.
 struct BridgeMessage {
     std::uint64_t id = 0;
     std::string call;
     Json command;
     Json arguments;
+    // Why the payload could not be read; the call is then answered with it.
+    std::optional<std::string> unreadable;
 };
 
-// The call in a posted text, or nothing when the text is no such call: no
-// reply can reach a call without an id, so it is dropped.
+// The call in a posted text, or nothing when the text carries no id and
+// call name: no reply can reach such a call, so it is dropped. A payload
+// that is no JSON object, or nests too deep, is kept as unreadable; an
+// escaped surrogate without its partner reads as U+FFFD.
 [[nodiscard]] std::optional<BridgeMessage> parse_bridge_message(std::string_view text);
 
 // The script that settles call `id` in the page with an answer or an error

@@ -19,7 +19,7 @@ namespace tq {
 namespace tq::testing {
 namespace {
 
-constexpr std::string_view results_prefix = "results ";
+constexpr std::string_view results_title = "results";
 constexpr gint64 give_up_after_us = gint64{60} * G_USEC_PER_SEC;
 
 // What the test saw of the window once the page had reported.
@@ -75,7 +75,22 @@ bool answer_dialogs(const std::vector<GtkWindow*>& windows, const std::string& s
     return open;
 }
 
-// Polls until the page has put its results into its title, or gives up.
+void close_windows() {
+    for (GtkWindow* window : shown_windows()) gtk_widget_destroy(GTK_WIDGET(window));
+}
+
+// Takes the page's report, then closes the window.
+void read_report(GObject* view, GAsyncResult* result, gpointer data) {
+    auto& seen = *static_cast<Seen*>(data);
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+        std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), &g_free);
+        seen.report = Json::parse(text.get());
+        g_object_unref(value);
+    }
+    close_windows();
+}
+
+// Polls until the page says its report is ready, or gives up.
 gboolean watch(gpointer data) {
     auto& seen = *static_cast<Seen*>(data);
     const auto windows = shown_windows();
@@ -85,11 +100,14 @@ gboolean watch(gpointer data) {
     auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(windows.front())));
     const char* page_title = webkit_web_view_get_title(view);
     const std::string title = page_title ? page_title : "";
-    const bool reported = title.starts_with(results_prefix);
+    const bool reported = title == results_title;
     if (!reported && g_get_monotonic_time() < seen.deadline) return G_SOURCE_CONTINUE;
     record_window(windows.front(), view, seen);
-    if (reported) seen.report = Json::parse(title.substr(results_prefix.size()));
-    for (GtkWindow* window : windows) gtk_widget_destroy(GTK_WIDGET(window));
+    if (reported)
+        webkit_web_view_evaluate_javascript(view, "window.checkReport", -1, nullptr, nullptr, nullptr, read_report,
+                                            &seen);
+    else
+        close_windows();
     return G_SOURCE_REMOVE;
 }
 
@@ -127,6 +145,9 @@ TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
     EXPECT_EQ(report["odd_name"], rejected("command quote\"</script>\u2028' not found"));
     EXPECT_EQ(report["missing_argument"],
               rejected("invalid args `data` for command `get_sha256`: command get_sha256 missing required key data"));
+    EXPECT_EQ(report["lone_surrogate"], rejected("command x\uFFFD not found"));
+    EXPECT_EQ(report["deep_argument"]["rejected"].get<std::string>().rfind("the call cannot be read: ", 0), 0u)
+        << report["deep_argument"];
     EXPECT_EQ(report["bytes"], (Json{{"answer", {0, 255, 10, 34, 60}}}));
     EXPECT_EQ(report["relative"], rejected("the path must be absolute: relative/path"));
     EXPECT_EQ(report["listing"], (Json{{"answer",
