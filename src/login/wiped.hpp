@@ -1,0 +1,36 @@
+#pragma once
+
+#include <openssl/crypto.h>
+
+#include <utility>
+
+namespace tq {
+
+// A buffer holding a secret (a password, an entry key, the generator
+// secret), overwritten with zeros when it is dropped. Text is a contiguous
+// container: std::string, std::u16string or std::vector<unsigned char>.
+// Only the bytes up to its size are wiped, so the buffer is never shrunk
+// while it holds the secret.
+template <class Text>
+class Wiped {
+public:
+    Wiped() = default;
+    explicit Wiped(Text text) : text_(std::move(text)) {}
+    Wiped(const Wiped&) = delete;
+    Wiped& operator=(const Wiped&) = delete;
+    ~Wiped() { OPENSSL_cleanse(text_.data(), text_.size() * sizeof(typename Text::value_type)); }
+
+    [[nodiscard]] Text& operator*() { return text_; }
+    [[nodiscard]] const Text& operator*() const { return text_; }
+    [[nodiscard]] Text* operator->() { return &text_; }
+    [[nodiscard]] const Text* operator->() const { return &text_; }
+
+    // A copy of the secret for a caller that wipes it in turn; this buffer
+    // is still wiped when dropped.
+    [[nodiscard]] Text copy() const { return text_; }
+
+private:
+    Text text_;
+};
+
+}  // namespace tq
