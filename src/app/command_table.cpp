@@ -5,6 +5,7 @@
 #include "data/profile_commands.hpp"
 #include "data/settings_commands.hpp"
 #include "data/startup_commands.hpp"
+#include "login/entry_passwords.hpp"
 #include "vault/random_commands.hpp"
 #include "vault/save_user_data.hpp"
 
@@ -52,7 +53,7 @@ const std::array<CommandRow, command_count> command_table{{
     {"gen_pass_clipboard", data, storage, text, !folder, {}},
     {"pass_gen_one", data, storage, text, folder, {}},
     {"new_pass_gen", none, !storage, text, folder, {}},
-    {"gen_mask", data, storage, text, !folder, {}},
+    {"gen_mask", data, storage, text, !folder, bound<gen_mask>()},
     {"usb_str_regscan", none, !storage, text, folder, {}},
     {"usb_str_scan", data, !storage, text, folder, {}},
     {"usb_str_setup", data, !storage, text, folder, {}},

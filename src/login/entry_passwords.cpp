@@ -1,16 +1,16 @@
 #include "login/entry_passwords.hpp"
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
 #include "core/failure.hpp"
 #include "core/json_rules.hpp"
+#include "core/wiped.hpp"
 #include "login/utf16_xor.hpp"
-#include "login/wiped.hpp"
 #include "vault/decimal_text.hpp"
 #include "vault/digests.hpp"
 #include "vault/hex_text.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace tq {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/context.hpp"
+#include "core/storage.hpp"
+
 #include <string>
 #include <string_view>
-
-#include "app/storage.hpp"
-#include "core/context.hpp"
 
 namespace tq {
 

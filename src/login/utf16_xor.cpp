@@ -1,13 +1,13 @@
 #include "login/utf16_xor.hpp"
 
+#include "core/failure.hpp"
+#include "core/wiped.hpp"
+
 #include <unicode/ustring.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-
-#include "core/failure.hpp"
-#include "login/wiped.hpp"
 
 namespace tq {
 namespace {
