@@ -24,30 +24,27 @@ void check_measure(UErrorCode status, const char* why) {
     if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) fail(why);
 }
 
-std::u16string utf16_from_utf8(std::string_view text) {
-    const std::int32_t size = icu_length(text.size());
+// Runs an ICU conversion twice: to measure, then into its exact size.
+template <class Output, class Input, class Conversion>
+Output convert_measured(Input input, Conversion conversion, const char* why) {
+    const std::int32_t size = icu_length(input.size());
     std::int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(nullptr, 0, &length, text.data(), size, &status);
-    check_measure(status, "text is not UTF-8");
-    std::u16string units(static_cast<std::size_t>(length), u'\0');
+    conversion(nullptr, 0, &length, input.data(), size, &status);
+    check_measure(status, why);
+    Output output(static_cast<std::size_t>(length), typename Output::value_type{});
     status = U_ZERO_ERROR;
-    u_strFromUTF8(units.data(), length, nullptr, text.data(), size, &status);
-    if (U_FAILURE(status)) fail("text is not UTF-8");
-    return units;
+    conversion(output.data(), length, nullptr, input.data(), size, &status);
+    if (U_FAILURE(status)) fail(why);
+    return output;
+}
+
+std::u16string utf16_from_utf8(std::string_view text) {
+    return convert_measured<std::u16string>(text, u_strFromUTF8, "text is not UTF-8");
 }
 
 std::string utf8_from_utf16(std::u16string_view units) {
-    const std::int32_t size = icu_length(units.size());
-    std::int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8(nullptr, 0, &length, units.data(), size, &status);
-    check_measure(status, "units are not valid UTF-16");
-    std::string text(static_cast<std::size_t>(length), '\0');
-    status = U_ZERO_ERROR;
-    u_strToUTF8(text.data(), length, nullptr, units.data(), size, &status);
-    if (U_FAILURE(status)) fail("units are not valid UTF-16");
-    return text;
+    return convert_measured<std::string>(units, u_strToUTF8, "units are not valid UTF-16");
 }
 
 }  // namespace
