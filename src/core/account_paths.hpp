@@ -9,6 +9,10 @@
 
 namespace tq {
 
+// The records of an account's settings folder.
+inline constexpr const char* profile_file_name = "profile.json";
+inline constexpr const char* credentials_file_name = "credentials.json";
+
 // Paths of an account's records, relative to the account's "root".
 inline constexpr const char* settings_folder_from_root = "../dat/settings/";
 inline constexpr const char* profile_settings_from_root = "../dat/settings/profile.json";

@@ -1,6 +1,7 @@
 #include "core/files.hpp"
 
 #include "core/failure.hpp"
+#include "core/json_rules.hpp"
 #include "core/unicode_text.hpp"
 
 #include <fcntl.h>
@@ -8,11 +9,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <mutex>
+#include <utility>
 #include <fstream>
 #include <iterator>
 
 namespace tq {
 namespace {
+
+std::mutex fault_seam_lock;
+std::function<void(std::string_view)> fault_seam;
+
+// Every step below that changes the disk passes here first, so a test can
+// make any one of them fail as a full or failing disk would.
+void file_step(std::string_view step) {
+    std::function<void(std::string_view)> seam;
+    {
+        std::lock_guard guard(fault_seam_lock);
+        seam = fault_seam;
+    }
+    if (seam) seam(step);
+}
 
 // Owns a POSIX file descriptor.
 class FileDescriptor {
@@ -35,6 +53,7 @@ private:
 };
 
 void write_all(int fd, std::string_view bytes) {
+    file_step("write");
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
@@ -44,6 +63,7 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 void sync_folder(const std::filesystem::path& folder) {
+    file_step("sync folder");
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
 }
@@ -52,8 +72,8 @@ void sync_folder(const std::filesystem::path& folder) {
 class TemporaryFile {
 public:
     explicit TemporaryFile(std::filesystem::path path) : path_(std::move(path)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryFile(TemporaryFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
     ~TemporaryFile() {
         if (!path_.empty()) ::unlink(path_.c_str());
     }
@@ -63,6 +83,45 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+std::filesystem::path folder_of(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// The list of renames that completes a replacement of several files; its
+// name marks it as temporary, so back-ups never hold it.
+constexpr const char* replacement_list_name = "replacing.tmp-list";
+
+void require_plain_file_name(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+        fail("not a plain file name");
+}
+
+void rename_step(const std::filesystem::path& from, const std::filesystem::path& to) {
+    file_step("rename");
+    if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot replace " + to.string());
+}
+
+void remove_step(const std::filesystem::path& path) {
+    file_step("remove");
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove " + path.string());
+}
+
+// Writes and syncs the bytes to a new private file in the path's folder,
+// named after the path with the temporary marker; it is removed again
+// unless released.
+TemporaryFile write_temporary_beside(const std::filesystem::path& path, std::string_view bytes) {
+    file_step("create");
+    std::string pattern = path.string() + std::string(temporary_marker) + "XXXXXX";
+    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0) fail("cannot create a temporary file beside " + path.string());
+    TemporaryFile temporary(pattern);
+    if (::fchmod(fd.get(), private_file_mode) != 0) fail("cannot set the mode of " + pattern);
+    write_all(fd.get(), bytes);
+    file_step("sync");
+    if (::fsync(fd.get()) != 0 || !fd.close_checked()) fail("cannot sync " + pattern);
+    return temporary;
+}
 
 }  // namespace
 
@@ -75,23 +134,63 @@ std::string read_whole_file(const std::filesystem::path& path) {
 }
 
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    file_step("create");
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, private_file_mode));
     if (fd.get() < 0) fail("cannot create " + path.string());
     write_all(fd.get(), bytes);
     if (!fd.close_checked()) fail("cannot close " + path.string());
 }
 
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-    std::string pattern = path.string() + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0) fail("cannot create a temporary file beside " + path.string());
-    TemporaryFile temporary(pattern);
-    if (::fchmod(fd.get(), 0644) != 0) fail("cannot set the mode of " + pattern);
-    write_all(fd.get(), bytes);
-    if (::fsync(fd.get()) != 0 || !fd.close_checked()) fail("cannot sync " + pattern);
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) fail("cannot replace " + path.string());
+    const std::filesystem::path folder = folder_of(path);
+    finish_interrupted_replacement(folder);
+    TemporaryFile temporary = write_temporary_beside(path, bytes);
+    rename_step(temporary.path(), path);
     temporary.release();
-    sync_folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    sync_folder(folder);
+}
+
+void replace_files_together(const std::filesystem::path& folder, std::span<const FileReplacement> files) {
+    finish_interrupted_replacement(folder);
+    std::vector<TemporaryFile> written;
+    Json renames = Json::array();
+    for (const FileReplacement& file : files) {
+        require_plain_file_name(file.name);
+        written.push_back(write_temporary_beside(folder / file.name, file.bytes));
+        renames.push_back(Json::array({written.back().path().filename().string(), file.name}));
+    }
+    // The commit point: once the list is whole on disk, the new files count.
+    replace_file_atomically(folder / replacement_list_name, compact(renames));
+    for (TemporaryFile& temporary : written) temporary.release();
+    finish_interrupted_replacement(folder);
+}
+
+void finish_interrupted_replacement(const std::filesystem::path& folder) {
+    const std::filesystem::path list = folder / replacement_list_name;
+    if (is_missing(list)) return;
+    for (const Json& rename : parse_json(read_whole_file(list))) {
+        const std::string& from = rename.at(0).get_ref<const std::string&>();
+        const std::string& to = rename.at(1).get_ref<const std::string&>();
+        require_plain_file_name(from);
+        require_plain_file_name(to);
+        if (!is_missing(folder / from)) rename_step(folder / from, folder / to);
+    }
+    sync_folder(folder);
+    remove_step(list);
+    sync_folder(folder);
+}
+
+bool is_temporary_name(std::string_view name) { return name.find(temporary_marker) != std::string_view::npos; }
+
+void remove_leftover_temporaries(const std::filesystem::path& folder) {
+    finish_interrupted_replacement(folder);
+    for (const auto& entry : list_folder(folder))
+        if (is_temporary_name(entry.filename().string())) remove_step(entry);
+}
+
+void set_file_fault_seam(std::function<void(std::string_view step)> seam) {
+    std::lock_guard guard(fault_seam_lock);
+    fault_seam = std::move(seam);
 }
 
 bool is_missing(const std::filesystem::path& path) {
@@ -102,8 +201,9 @@ bool is_missing(const std::filesystem::path& path) {
 }
 
 void create_folder(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::create_directory(path, error) || error) fail("cannot create " + path.string());
+    file_step("create folder");
+    // mkdir takes the umask off 0700, so the folder is never more open.
+    if (::mkdir(path.c_str(), private_folder_mode) != 0) fail("cannot create " + path.string());
 }
 
 void create_folder_if_missing(const std::filesystem::path& path) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,19 +14,55 @@ namespace tq {
 // The whole content of a file; fails when it cannot be opened or read.
 [[nodiscard]] std::string read_whole_file(const std::filesystem::path& path);
 
-// Creates or truncates the file and writes the bytes.
+// Files this program writes are its user's alone, whatever the umask.
+inline constexpr mode_t private_file_mode = 0600;
+inline constexpr mode_t private_folder_mode = 0700;
+
+// Part of the name of every temporary file a write makes beside its target:
+// a name holding it is never a record, and is swept away when found.
+inline constexpr std::string_view temporary_marker = ".tmp-";
+
+// Creates or truncates the file (private when new) and writes the bytes.
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Replaces a record so that a crash or a failed write never leaves it torn:
 // a temporary file in the same folder is written and synced, then renamed
 // over the old one, and the folder is synced. On failure the old file stays
-// and the temporary file is removed.
+// and the temporary file is removed. The new file is private.
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// One file of a replacement of several: its plain name and new bytes.
+struct FileReplacement {
+    std::string name;
+    std::string_view bytes;
+};
+
+// Replaces files of one folder that must fit each other (a vault and its
+// profile) so that a crash or failure at any step leaves all old or all
+// new: every new file is written and synced under a temporary name, then a
+// list of the renames is written whole (the commit), then the renames run
+// and the list goes. finish_interrupted_replacement completes a committed
+// replacement a crash cut short; one not yet committed left only
+// temporary files, and the old files stand.
+void replace_files_together(const std::filesystem::path& folder, std::span<const FileReplacement> files);
+void finish_interrupted_replacement(const std::filesystem::path& folder);
+
+// True for a name that holds the temporary marker.
+[[nodiscard]] bool is_temporary_name(std::string_view name);
+
+// Finishes an interrupted replacement in the folder, then removes every
+// temporary file an interrupted write left there.
+void remove_leftover_temporaries(const std::filesystem::path& folder);
+
+// Test seam: the function runs before every step of this unit that changes
+// the disk (create, write, sync, rename, remove), named by the step; what
+// it throws fails that step. An empty function removes the seam.
+void set_file_fault_seam(std::function<void(std::string_view step)> seam);
 
 // True only when nothing at all (file, folder, link) exists at the path.
 [[nodiscard]] bool is_missing(const std::filesystem::path& path);
 
-// Creates one folder; its parent must already exist.
+// Creates one private folder; its parent must already exist.
 void create_folder(const std::filesystem::path& path);
 
 // Creates the one folder when nothing at all exists at the path; anything

@@ -48,13 +48,16 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
         record, [&](Json& login) { seal_login_fields(login, secure_key, random); },
         [&](Json& list) { seal_entry(list, secure_key, random); });
     const EncryptedText vault = encrypt_text(random, vault_key, compact(record));
-    const auto profile_path = context.working_directory.resolve(profile_settings_from_root);
-    const std::string profile = updated_profile(read_whole_file(profile_path), vault);
-    replace_file_atomically(context.working_directory.resolve(credentials_from_root), vault_file_text(vault));
-    replace_file_atomically(profile_path, profile);
+    const auto settings = context.working_directory.resolve(settings_folder_from_root);
+    finish_interrupted_replacement(settings);
+    const std::string profile = updated_profile(read_whole_file(settings / profile_file_name), vault);
+    const std::string credentials = vault_file_text(vault);
+    const FileReplacement pair[] = {{credentials_file_name, credentials}, {profile_file_name, profile}};
+    replace_files_together(settings, pair);
 }
 
 VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
+    finish_interrupted_replacement(context.working_directory.resolve(settings_folder_from_root));
     const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
     const Json credentials = parse_json(read_whole_file(context.working_directory.resolve(credentials_from_root)));
     const std::string& ciphertext = string_member(credentials, "data");
