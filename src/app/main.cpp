@@ -8,6 +8,7 @@
 #include <iostream>
 
 int main() {
+    tq::keep_process_private();
     tq::Context context(std::filesystem::current_path(), tq::system_services());
     tq::TaskPool pool;
     tq::Dispatcher dispatcher(context, pool);

@@ -14,9 +14,16 @@ inline constexpr std::size_t vault_key_slot = 2;
 inline constexpr std::size_t login_state_slot = 3;
 
 // The login state the commands share: four strings behind one lock, all
-// empty at start, never saved.
+// empty at start, never saved; a value is wiped when it is replaced or
+// when Storage goes.
 class Storage {
 public:
+    Storage() = default;
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+    // Wipes every slot.
+    ~Storage();
+
     friend void set_slot(std::size_t index, std::string value, Storage& storage);
     friend std::string get_slot(std::size_t index, Storage& storage);
 

@@ -6,6 +6,12 @@
 
 namespace tq {
 
+// Overwrites a buffer's bytes with zeros, in a way the compiler keeps.
+template <class Text>
+void wipe(Text& text) {
+    OPENSSL_cleanse(text.data(), text.size() * sizeof(typename Text::value_type));
+}
+
 // A buffer holding a secret (a password, an entry key, the generator
 // secret), overwritten with zeros when it is dropped. Text is a contiguous
 // container: std::string, std::u16string or std::vector<unsigned char>.
@@ -18,7 +24,7 @@ public:
     explicit Wiped(Text text) : text_(std::move(text)) {}
     Wiped(const Wiped&) = delete;
     Wiped& operator=(const Wiped&) = delete;
-    ~Wiped() { OPENSSL_cleanse(text_.data(), text_.size() * sizeof(typename Text::value_type)); }
+    ~Wiped() { wipe(text_); }
 
     [[nodiscard]] Text& operator*() { return text_; }
     [[nodiscard]] const Text& operator*() const { return text_; }

@@ -1,5 +1,11 @@
 #include "platform/platform_services.hpp"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <system_error>
+
 namespace tq {
 
 PlatformServices system_services() {
@@ -7,6 +13,12 @@ PlatformServices system_services() {
         .random = std::make_shared<KernelRandomSource>(),
         .clock = std::make_shared<SystemClock>(),
     };
+}
+
+void keep_process_private() {
+    const rlimit no_core{0, 0};
+    if (::setrlimit(RLIMIT_CORE, &no_core) != 0 || ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot keep the process private");
 }
 
 }  // namespace tq

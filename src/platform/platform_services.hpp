@@ -17,4 +17,9 @@ struct PlatformServices {
 // The real services of this machine.
 [[nodiscard]] PlatformServices system_services();
 
+// Keeps the process's memory, where keys live, from other processes of the
+// user and from disk: no core dumps, no ptrace attach, no /proc/<pid>/mem.
+// Fails when the kernel refuses.
+void keep_process_private();
+
 }  // namespace tq
