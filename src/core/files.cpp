@@ -1,6 +1,7 @@
 #include "core/files.hpp"
 
 #include "core/failure.hpp"
+#include "core/file_descriptor.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,29 +10,10 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace tq {
 namespace {
-
-// Owns a POSIX file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool close_checked() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -63,7 +45,18 @@ private:
     std::filesystem::path path_;
 };
 
+// The step at which a test interrupts replace_file_atomically on this thread.
+thread_local std::optional<ReplaceStep> interrupted_step;
+
+void reach(ReplaceStep step) {
+    if (interrupted_step == step) fail("write interrupted");
+}
+
 }  // namespace
+
+InterruptedReplace::InterruptedReplace(ReplaceStep step) { interrupted_step = step; }
+
+InterruptedReplace::~InterruptedReplace() { interrupted_step.reset(); }
 
 std::string read_whole_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -82,14 +75,19 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
     std::string pattern = path.string() + ".XXXXXX";
+    reach(ReplaceStep::create_temporary);
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) fail("cannot create a temporary file beside " + path.string());
     TemporaryFile temporary(pattern);
     if (::fchmod(fd.get(), 0644) != 0) fail("cannot set the mode of " + pattern);
+    reach(ReplaceStep::write);
     write_all(fd.get(), bytes);
+    reach(ReplaceStep::sync);
     if (::fsync(fd.get()) != 0 || !fd.close_checked()) fail("cannot sync " + pattern);
+    reach(ReplaceStep::rename);
     if (::rename(temporary.path().c_str(), path.c_str()) != 0) fail("cannot replace " + path.string());
     temporary.release();
+    reach(ReplaceStep::sync_folder);
     sync_folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
 }
 

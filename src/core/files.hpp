@@ -18,6 +18,19 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 // and the temporary file is removed.
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The steps of replace_file_atomically, in order.
+enum class ReplaceStep { create_temporary, write, sync, rename, sync_folder };
+
+// Fault seam for tests: while one lives, replace_file_atomically on this
+// thread fails just before the named step, as a write cut off there would.
+class InterruptedReplace {
+public:
+    explicit InterruptedReplace(ReplaceStep step);
+    InterruptedReplace(const InterruptedReplace&) = delete;
+    InterruptedReplace& operator=(const InterruptedReplace&) = delete;
+    ~InterruptedReplace();
+};
+
 // True only when nothing at all (file, folder, link) exists at the path.
 [[nodiscard]] bool is_missing(const std::filesystem::path& path);
 

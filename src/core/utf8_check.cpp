@@ -1,5 +1,7 @@
 #include "core/utf8_check.hpp"
 
+#include "core/failure.hpp"
+
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -18,6 +20,24 @@ bool is_utf8(std::string_view bytes) {
         if (code_point < 0) return false;
     }
     return true;
+}
+
+std::string with_replacement_characters(std::string_view bytes) {
+    const auto length = static_cast<std::int32_t>(bytes.size());
+    if (static_cast<std::size_t>(length) != bytes.size()) fail("text too long");
+    std::string text;
+    text.reserve(bytes.size());
+    std::int32_t offset = 0;
+    while (offset < length) {
+        const std::int32_t start = offset;
+        UChar32 code_point = 0;
+        U8_NEXT(bytes.data(), offset, length, code_point);
+        if (code_point < 0)
+            text += "\xEF\xBF\xBD";
+        else
+            text.append(bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+    }
+    return text;
 }
 
 }  // namespace tq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tq {
@@ -7,5 +8,9 @@ namespace tq {
 // True when the bytes are well-formed UTF-8: no overlong forms, no
 // surrogates, nothing above U+10FFFF, no cut-off sequence.
 [[nodiscard]] bool is_utf8(std::string_view bytes);
+
+// The bytes read as UTF-8, each ill-formed sequence (as far as it reaches
+// before a byte that cannot continue it) turned into U+FFFD.
+[[nodiscard]] std::string with_replacement_characters(std::string_view bytes);
 
 }  // namespace tq
