@@ -1,4 +1,4 @@
-#include "core/context.hpp"
+#include "platform/context.hpp"
 #include "data/icon_commands.hpp"
 
 #include <benchmark/benchmark.h>

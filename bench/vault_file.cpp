@@ -2,7 +2,7 @@
 // second one secure) and 200 cards (all secure), with the pieces that make
 // up their time measured apart: the 1024-byte random draws, the JSON work,
 // reading the two files and the two atomic file replacements.
-#include "core/context.hpp"
+#include "platform/context.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 #include "vault/hex_text.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/context.hpp"
+#include "platform/context.hpp"
 #include "core/failure.hpp"
 #include "core/pending_call.hpp"
 

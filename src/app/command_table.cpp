@@ -5,6 +5,9 @@
 #include "data/profile_commands.hpp"
 #include "data/settings_commands.hpp"
 #include "data/startup_commands.hpp"
+#include "drives/drive_key_lookup.hpp"
+#include "drives/drive_key_setup.hpp"
+#include "drives/removable_drives.hpp"
 #include "login/entry_passwords.hpp"
 #include "vault/random_commands.hpp"
 #include "vault/save_user_data.hpp"
@@ -54,10 +57,10 @@ const std::array<CommandRow, command_count> command_table{{
     {"pass_gen_one", data, storage, text, folder, {}},
     {"new_pass_gen", none, !storage, text, folder, {}},
     {"gen_mask", data, storage, text, !folder, bound<gen_mask>()},
-    {"usb_str_regscan", none, !storage, text, folder, {}},
-    {"usb_str_scan", data, !storage, text, folder, {}},
-    {"usb_str_setup", data, !storage, text, folder, {}},
-    {"usb_str_clone", data, !storage, text, folder, {}},
+    {"usb_str_regscan", none, !storage, text, folder, bound<usb_str_regscan>()},
+    {"usb_str_scan", data, !storage, text, folder, bound<usb_str_scan>()},
+    {"usb_str_setup", data, !storage, text, folder, bound<usb_str_setup>()},
+    {"usb_str_clone", data, !storage, text, folder, bound<usb_str_clone>()},
     {"get_random", data, !storage, text, !folder, bound<get_random>()},
     {"get_sha256", data, !storage, text, !folder, bound<get_sha256>()},
     {"get_sha512", data, !storage, text, !folder, bound<get_sha512>()},

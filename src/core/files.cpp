@@ -1,6 +1,7 @@
 #include "core/files.hpp"
 
 #include "core/failure.hpp"
+#include "core/file_descriptor.hpp"
 #include "core/json_rules.hpp"
 #include "core/unicode_text.hpp"
 
@@ -9,11 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <utility>
-#include <fstream>
-#include <iterator>
 
 namespace tq {
 namespace {
@@ -31,26 +32,6 @@ void file_step(std::string_view step) {
     }
     if (seam) seam(step);
 }
-
-// Owns a POSIX file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool close_checked() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 void write_all(int fd, std::string_view bytes) {
     file_step("write");

@@ -1,5 +1,7 @@
 #include "core/unicode_text.hpp"
 
+#include "core/failure.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
@@ -29,6 +31,24 @@ std::string lower_case(std::string_view text) {
     std::string lowered;
     unicode.toLower(icu::Locale::getRoot()).toUTF8String(lowered);
     return lowered;
+}
+
+std::string with_replacement_characters(std::string_view bytes) {
+    const auto length = static_cast<std::int32_t>(bytes.size());
+    if (static_cast<std::size_t>(length) != bytes.size()) fail("text too long");
+    std::string text;
+    text.reserve(bytes.size());
+    std::int32_t offset = 0;
+    while (offset < length) {
+        const std::int32_t start = offset;
+        UChar32 code_point = 0;
+        U8_NEXT(bytes.data(), offset, length, code_point);
+        if (code_point < 0)
+            text += "\xEF\xBF\xBD";
+        else
+            text.append(bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+    }
+    return text;
 }
 
 }  // namespace tq

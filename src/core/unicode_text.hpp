@@ -12,5 +12,8 @@ namespace tq {
 // The full Unicode lower-case mapping of a UTF-8 text, the same in every
 // locale: the Kelvin sign becomes "k", "İ" becomes "i" with a combining dot.
 [[nodiscard]] std::string lower_case(std::string_view text);
+// The bytes read as UTF-8, each ill-formed sequence (as far as it reaches
+// before a byte that cannot continue it) turned into U+FFFD.
+[[nodiscard]] std::string with_replacement_characters(std::string_view bytes);
 
 }  // namespace tq

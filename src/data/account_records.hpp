@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/context.hpp"
+#include "platform/context.hpp"
 #include "core/json_rules.hpp"
 #include "platform/random_source.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/context.hpp"
+#include "platform/context.hpp"
 
 #include <string>
 

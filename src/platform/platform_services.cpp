@@ -1,5 +1,7 @@
 #include "platform/platform_services.hpp"
 
+#include "platform/lsblk_drive_listing.hpp"
+
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -12,6 +14,7 @@ PlatformServices system_services() {
     return PlatformServices{
         .random = std::make_shared<KernelRandomSource>(),
         .clock = std::make_shared<SystemClock>(),
+        .drives = std::make_shared<LsblkDriveListing>(),
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.hpp"
+#include "platform/drive_listing.hpp"
 #include "platform/random_source.hpp"
 
 #include <memory>
@@ -12,6 +13,9 @@ namespace tq {
 struct PlatformServices {
     std::shared_ptr<RandomSource> random;
     std::shared_ptr<Clock> clock;
+    // Empty for services that reach no drive; the drive commands then end
+    // without an answer.
+    std::shared_ptr<DriveListing> drives = nullptr;
 };
 
 // The real services of this machine.

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/context.hpp"
+#include "platform/context.hpp"
 
 namespace tq {
 

@@ -37,5 +37,29 @@ TEST(Utf8Check, AcceptsWellFormedTextOnly) {
     for (const auto& [bytes, valid] : cases) EXPECT_EQ(is_utf8(bytes), valid) << ::testing::PrintToString(bytes);
 }
 
+// Each maximal ill-formed subpart becomes one U+FFFD (Unicode 15, section
+// 3.9, "U+FFFD Substitution of Maximal Subparts", table 3-8).
+TEST(Utf8Check, ReplacesEachIllFormedSequence) {
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {""sv, ""sv},
+        {"E:DATA"sv, "E:DATA"sv},
+        {"\xc3\xa9"sv, "\xc3\xa9"sv},
+        {"A\xff"
+         "B"sv,
+         "A\xef\xbf\xbd"
+         "B"sv},
+        {"\xe2\x82"sv, "\xef\xbf\xbd"sv},
+        {"\xe2\x82("sv, "\xef\xbf\xbd("sv},
+        {"\xc0\xaf"sv, "\xef\xbf\xbd\xef\xbf\xbd"sv},
+        {"\xed\xa0\x80"sv, "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"sv},
+        {"\x61\xf1\x80\x80\xe1\x80\xc2\x62"sv,
+         "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"
+         "b"sv},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(with_replacement_characters(bytes), text) << ::testing::PrintToString(bytes);
+}
+
 }  // namespace
 }  // namespace tq

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/context.hpp"
+#include "platform/context.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 #include "support/temp_folder.hpp"

@@ -1,0 +1,50 @@
+#include "drives/key_file.hpp"
+
+#include "core/failure.hpp"
+#include "core/files.hpp"
+#include "platform/file_attributes.hpp"
+
+namespace tq {
+
+std::optional<std::filesystem::path> key_file_path(std::string_view drive, DriveListing& listing) {
+    const auto root = listing.volume_root(drive);
+    if (!root) return std::nullopt;
+    return *root / key_file_suffix;
+}
+
+bool is_key_file(const Json& value) { return key_or_null(value, "accounts").is_array(); }
+
+const Json& key_entries(const Json& key_file) {
+    if (!is_key_file(key_file)) fail("not a key file");
+    return key_file.at("accounts");
+}
+
+bool entry_has_id(const Json& entry, const std::string& id) {
+    const Json& entry_id = key_or_null(entry, "id");
+    return entry_id.is_string() && entry_id.get_ref<const std::string&>() == id;
+}
+
+void remove_entries_with_id(Json& entries, const std::function<std::string()>& id_now) {
+    Json kept = Json::array();
+    for (Json& entry : entries) {
+        if (!entry_has_id(entry, id_now())) kept.push_back(std::move(entry));
+    }
+    entries = std::move(kept);
+}
+
+std::optional<KeyFileUpdate> open_key_file_update(std::string_view drive, DriveListing& listing) {
+    auto path = key_file_path(drive, listing);
+    if (!path) return std::nullopt;
+    if (is_missing(*path)) replace_file_atomically(*path, R"({"accounts":[]})");
+    set_normal_attributes(*path);
+    Json content = parse_json(read_whole_file(*path));
+    if (!is_key_file(content)) fail("not a key file: " + path->string());
+    return KeyFileUpdate{.path = std::move(*path), .content = std::move(content)};
+}
+
+void finish_key_file_update(const KeyFileUpdate& update) {
+    replace_file_atomically(update.path, compact(update.content));
+    set_hidden_attributes(update.path);
+}
+
+}  // namespace tq

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/json_rules.hpp"
+#include "platform/drive_listing.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+// A drive's key file is named by the drive text followed by this suffix.
+inline constexpr std::string_view key_file_suffix = ".tvql_usbstorage_key.json";
+
+// Where the drive-relative name drive + key_file_suffix leads: the file at
+// the root of the listed volume with that drive text ("E:"). Nothing when no
+// listed volume has it, or the text is no drive text.
+[[nodiscard]] std::optional<std::filesystem::path> key_file_path(std::string_view drive, DriveListing& listing);
+
+// True when the value is a key file: an object with an "accounts" array.
+[[nodiscard]] bool is_key_file(const Json& value);
+
+// The "accounts" array of a key file, or a failure.
+[[nodiscard]] const Json& key_entries(const Json& key_file);
+
+// True when the entry's "id" is a string equal to the id.
+[[nodiscard]] bool entry_has_id(const Json& entry, const std::string& id);
+
+// Removes the entries whose "id" is a string equal to the id that id_now
+// gives, asked anew for every entry.
+void remove_entries_with_id(Json& entries, const std::function<std::string()>& id_now);
+
+// A key file read for an update, to be written back whole.
+struct KeyFileUpdate {
+    std::filesystem::path path;
+    Json content;
+
+    [[nodiscard]] Json& entries() { return content["accounts"]; }
+};
+
+// Readies a drive's key file for an update: creates it holding no entry when
+// nothing is there, makes it normal and reads it; fails when it is no key
+// file. Nothing when the drive cannot be found.
+[[nodiscard]] std::optional<KeyFileUpdate> open_key_file_update(std::string_view drive, DriveListing& listing);
+
+// Replaces the key file atomically, so that a stick pulled during the write
+// keeps its old file whole, and hides it.
+void finish_key_file_update(const KeyFileUpdate& update);
+
+}  // namespace tq
