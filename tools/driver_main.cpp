@@ -6,30 +6,62 @@
 //                 are answered as they end
 //   --drives DIR  each folder of DIR, in name order, stands for a mounted
 //                 removable volume
+//   --clipboard FILE      the clipboard is this file (else there is none)
+//   --wipe-seconds N      a copy is wiped after N seconds instead of 60
+//   --sync-seconds N      the port listens N seconds instead of 60
+//   --sync-port P         the port listens on P instead of 7704
 #include "headless_driver.hpp"
 #include "platform/folder_drive_listing.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
-int main(int argc, char** argv) {
-    bool concurrent = false;
-    tq::PlatformServices services = tq::system_services();
+namespace {
+
+// The options' values; false when the command line is not understood.
+bool read_options(int argc, char** argv, bool& concurrent, tq::PlatformServices& services,
+                  tq::CommandSettings& settings) {
     for (int index = 1; index < argc; ++index) {
         const std::string_view option(argv[index]);
         if (option == "--concurrent") {
             concurrent = true;
-        } else if (option == "--drives" && index + 1 < argc) {
-            services.drives = std::make_shared<tq::FolderDriveListing>(argv[++index]);
-        } else {
-            std::cerr << "usage: tarvolin-quellars-driver [--concurrent] [--drives DIR]\n";
-            return EXIT_FAILURE;
+            continue;
         }
+        if (index + 1 == argc) return false;
+        const char* value = argv[++index];
+        if (option == "--drives")
+            services.drives = std::make_shared<tq::FolderDriveListing>(value);
+        else if (option == "--clipboard")
+            services.clipboard = std::make_shared<tq::FileClipboard>(value);
+        else if (option == "--wipe-seconds")
+            settings.clipboard_wipe_after = std::chrono::seconds(std::stoul(value));
+        else if (option == "--sync-seconds")
+            settings.sync_window = std::chrono::seconds(std::stoul(value));
+        else if (option == "--sync-port")
+            settings.sync_port = static_cast<std::uint16_t>(std::stoul(value));
+        else
+            return false;
     }
-    tq::HeadlessDriver driver(std::filesystem::current_path(), std::move(services));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool concurrent = false;
+    tq::PlatformServices services = tq::system_services();
+    tq::CommandSettings settings;
+    if (!read_options(argc, argv, concurrent, services, settings)) {
+        std::cerr << "usage: tarvolin-quellars-driver [--concurrent] [--drives DIR] [--clipboard FILE]\n"
+                     "       [--wipe-seconds N] [--sync-seconds N] [--sync-port P]\n";
+        return EXIT_FAILURE;
+    }
+    tq::HeadlessDriver driver(std::filesystem::current_path(), std::move(services), tq::command_table, settings);
     driver.run_lines(std::cin, std::cout, concurrent);
     return EXIT_SUCCESS;
 }

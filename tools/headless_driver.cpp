@@ -49,8 +49,8 @@ Json call_of(const std::string& line) {
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services,
-                               std::span<const CommandRow> table)
-    : context_(start_folder, std::move(services)), dispatcher_(context_, pool_, table) {}
+                               std::span<const CommandRow> table, CommandSettings settings)
+    : context_(start_folder, std::move(services), settings), dispatcher_(context_, pool_, table) {}
 
 HeadlessDriver::~HeadlessDriver() { pool_.leave(); }
 

@@ -20,7 +20,7 @@ namespace tq {
 class HeadlessDriver {
 public:
     HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services,
-                   std::span<const CommandRow> table = command_table);
+                   std::span<const CommandRow> table = command_table, CommandSettings settings = {});
     HeadlessDriver(const HeadlessDriver&) = delete;
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
     ~HeadlessDriver();

@@ -1,5 +1,6 @@
 #include "app/command_table.hpp"
 
+#include "data/extension_port.hpp"
 #include "data/grid_commands.hpp"
 #include "data/icon_commands.hpp"
 #include "data/profile_commands.hpp"
@@ -8,6 +9,7 @@
 #include "drives/drive_key_lookup.hpp"
 #include "drives/drive_key_setup.hpp"
 #include "drives/removable_drives.hpp"
+#include "login/clipboard_copy.hpp"
 #include "login/entry_passwords.hpp"
 #include "vault/random_commands.hpp"
 #include "vault/save_user_data.hpp"
@@ -51,9 +53,9 @@ const std::array<CommandRow, command_count> command_table{{
     {"save_user_data", data, storage, text, folder, bound<save_user_data>()},
     {"refresh_seed", data, storage, text, folder, {}},
     {"theme_change", none, !storage, text, folder, bound<theme_change>()},
-    {"sync", none, !storage, text, folder, {}},
-    {"set_clipboard", data, !storage, null, !folder, {}},
-    {"gen_pass_clipboard", data, storage, text, !folder, {}},
+    {"sync", none, !storage, text, folder, bound<sync>()},
+    {"set_clipboard", data, !storage, null, !folder, bound<set_clipboard>()},
+    {"gen_pass_clipboard", data, storage, text, !folder, bound<gen_pass_clipboard>()},
     {"pass_gen_one", data, storage, text, folder, {}},
     {"new_pass_gen", none, !storage, text, folder, {}},
     {"gen_mask", data, storage, text, !folder, bound<gen_mask>()},

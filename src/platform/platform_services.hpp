@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
 #include "platform/drive_listing.hpp"
 #include "platform/random_source.hpp"
@@ -16,6 +17,9 @@ struct PlatformServices {
     // Empty for services that reach no drive; the drive commands then end
     // without an answer.
     std::shared_ptr<DriveListing> drives = nullptr;
+    // Empty where there is no desktop (the headless driver without its
+    // --clipboard option); a copy then ends without an answer.
+    std::shared_ptr<Clipboard> clipboard = nullptr;
 };
 
 // The real services of this machine.

@@ -171,8 +171,7 @@ TEST(CommandTable, EveryBodyFitsItsRowAndTheRowsWithoutOneAreKnown) {
         }
     }
     const std::vector<std::string_view> expected_without_body = {
-        "account_import", "account_recover",    "erase",        "export_dat",   "refresh_seed", "sync",
-        "set_clipboard",  "gen_pass_clipboard", "pass_gen_one", "new_pass_gen",
+        "account_import", "account_recover", "erase", "export_dat", "refresh_seed", "pass_gen_one", "new_pass_gen",
     };
     EXPECT_EQ(without_body, expected_without_body);
 }

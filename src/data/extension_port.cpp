@@ -1,0 +1,72 @@
+#include "data/extension_port.hpp"
+
+#include "core/failure.hpp"
+#include "core/unicode_text.hpp"
+
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+
+#include <memory>
+
+namespace tq {
+namespace {
+
+using asio::ip::tcp;
+
+// One run of the port: the listener, its window and the text it serves.
+struct PortRun {
+    PortRun(const PendingCall& pending_call, std::string served_text)
+        : call(pending_call), text(std::move(served_text)), listener(call.executor()), window(call.executor()) {}
+
+    PendingCall call;
+    std::string text;
+    tcp::acceptor listener;
+    asio::steady_timer window;
+    bool ended = false;
+};
+
+void end_run(const std::shared_ptr<PortRun>& run, const char* answer) {
+    if (run->ended) return;
+    run->ended = true;
+    std::error_code ignored;
+    run->listener.close(ignored);
+    run->window.cancel();
+    run->call.reply().send_text(answer);
+}
+
+void accept_next(const std::shared_ptr<PortRun>& run) {
+    run->listener.async_accept(run->call.guard([run](const std::error_code& error, tcp::socket client) {
+        if (run->ended) return;
+        if (!error) {
+            std::error_code send_error;
+            // One send; what the client sent, if anything, is never read.
+            client.send(asio::buffer(run->text), 0, send_error);
+            if (send_error) return end_run(run, "fail");
+        }
+        accept_next(run);
+    }));
+}
+
+}  // namespace
+
+std::string port_text(const std::filesystem::path& working_directory) {
+    const std::string& path = working_directory.native();
+    if (!is_utf8(path)) fail("the working directory is not text");
+    const auto last = path.rfind('/');
+    const std::string before_last = last == std::string::npos ? std::string() : path.substr(0, last);
+    return "TVQLQUELLARS" + before_last + "/dat";
+}
+
+void sync(Context& context, const PendingCall& call) {
+    auto run = std::make_shared<PortRun>(call, port_text(context.working_directory.current()));
+    const tcp::endpoint loopback(asio::ip::address_v4::loopback(), context.settings.sync_port);
+    run->listener.open(loopback.protocol());
+    run->listener.set_option(tcp::acceptor::reuse_address(true));
+    run->listener.bind(loopback);
+    run->listener.listen();
+    run->window.expires_after(context.settings.sync_window);
+    run->window.async_wait(call.guard([run](const std::error_code&) { end_run(run, "timeout"); }));
+    accept_next(run);
+}
+
+}  // namespace tq

@@ -1,0 +1,9 @@
+#include "platform/clipboard.hpp"
+
+#include "core/files.hpp"
+
+namespace tq {
+
+void FileClipboard::put_text(const std::string& text) { replace_file_atomically(file_, text); }
+
+}  // namespace tq

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tq {
+
+// The desktop's clipboard, shared with every other program of the user.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Puts the UTF-8 text on the clipboard as its only content, marked as a
+    // secret for clipboard histories; the empty text empties it. Fails the
+    // command when the clipboard refuses the text.
+    virtual void put_text(const std::string& text) = 0;
+};
+
+// A clipboard that is a file, for the headless driver's tests: each text
+// replaces the file's content.
+class FileClipboard final : public Clipboard {
+public:
+    explicit FileClipboard(std::filesystem::path file) : file_(std::move(file)) {}
+    void put_text(const std::string& text) override;
+
+private:
+    std::filesystem::path file_;
+};
+
+}  // namespace tq
