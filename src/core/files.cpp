@@ -1,51 +1,18 @@
 #include "core/files.hpp"
 
 #include "core/failure.hpp"
+#include "core/file_descriptor.hpp"
+#include "core/file_faults.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 
 namespace tq {
 namespace {
-
-// Owns a POSIX file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool close_checked() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) fail("write failed");
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-void sync_folder(const std::filesystem::path& folder) {
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
-}
 
 // Removes the temporary file unless the rename has taken it over.
 class TemporaryFile {
@@ -63,7 +30,27 @@ private:
     std::filesystem::path path_;
 };
 
+void sync_file(const std::filesystem::path& path) {
+    check_file_operation();
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("cannot sync " + path.string());
+}
+
+// Puts the synced temporary file in place and makes the rename durable.
+void rename_temporary(TemporaryFile& temporary, const std::filesystem::path& path) {
+    check_file_operation();
+    if (::rename(temporary.path().c_str(), path.c_str()) != 0) fail("cannot replace " + path.string());
+    temporary.release();
+    sync_folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+}
+
 }  // namespace
+
+void sync_folder(const std::filesystem::path& folder) {
+    check_file_operation();
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
+}
 
 std::string read_whole_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -74,6 +61,7 @@ std::string read_whole_file(const std::filesystem::path& path) {
 }
 
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+    check_file_operation();
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) fail("cannot create " + path.string());
     write_all(fd.get(), bytes);
@@ -81,6 +69,7 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 }
 
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+    check_file_operation();
     std::string pattern = path.string() + ".XXXXXX";
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) fail("cannot create a temporary file beside " + path.string());
@@ -88,9 +77,20 @@ void replace_file_atomically(const std::filesystem::path& path, std::string_view
     if (::fchmod(fd.get(), 0644) != 0) fail("cannot set the mode of " + pattern);
     write_all(fd.get(), bytes);
     if (::fsync(fd.get()) != 0 || !fd.close_checked()) fail("cannot sync " + pattern);
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) fail("cannot replace " + path.string());
-    temporary.release();
-    sync_folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    rename_temporary(temporary, path);
+}
+
+void publish_file_atomically(const std::filesystem::path& path,
+                             const std::function<void(const std::filesystem::path&)>& write) {
+    check_file_operation();
+    std::string pattern = path.string() + ".XXXXXX";
+    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0) fail("cannot create a temporary file beside " + path.string());
+    TemporaryFile temporary(pattern);
+    if (!fd.close_checked()) fail("cannot close " + pattern);
+    write(temporary.path());
+    sync_file(temporary.path());
+    rename_temporary(temporary, path);
 }
 
 bool is_missing(const std::filesystem::path& path) {
@@ -101,6 +101,7 @@ bool is_missing(const std::filesystem::path& path) {
 }
 
 void create_folder(const std::filesystem::path& path) {
+    check_file_operation();
     std::error_code error;
     if (!std::filesystem::create_directory(path, error) || error) fail("cannot create " + path.string());
 }

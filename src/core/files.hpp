@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,17 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 // over the old one, and the folder is synced. On failure the old file stays
 // and the temporary file is removed.
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The same for a file that a writer produces by its path (an archive
+// writer opens it itself): write gets the path of a new empty temporary
+// file (mode 0600) beside path; once it returns, the file is synced and
+// renamed to path. On failure path is untouched and the temporary file is
+// removed; a kill leaves it beside path, named path + "." + six characters.
+void publish_file_atomically(const std::filesystem::path& path,
+                             const std::function<void(const std::filesystem::path&)>& write);
+
+// Makes the folder's own entries (names added, renamed or removed) durable.
+void sync_folder(const std::filesystem::path& folder);
 
 // True only when nothing at all (file, folder, link) exists at the path.
 [[nodiscard]] bool is_missing(const std::filesystem::path& path);
