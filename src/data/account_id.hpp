@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tq {
 
@@ -15,5 +16,8 @@ namespace tq {
 // The id of the account whose "root" is the working directory, taken afresh
 // on every call.
 [[nodiscard]] std::string current_account_id(const WorkingDirectory& working_directory);
+
+// True for an account id: exactly 64 lowercase hex characters.
+[[nodiscard]] bool is_account_id(std::string_view text);
 
 }  // namespace tq
