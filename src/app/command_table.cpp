@@ -1,9 +1,12 @@
 #include "app/command_table.hpp"
 
+#include "data/archive_export.hpp"
+#include "data/archive_import.hpp"
 #include "data/extension_port.hpp"
 #include "data/grid_commands.hpp"
 #include "data/icon_commands.hpp"
 #include "data/profile_commands.hpp"
+#include "data/profile_removal.hpp"
 #include "data/settings_commands.hpp"
 #include "data/startup_commands.hpp"
 #include "drives/drive_key_lookup.hpp"
@@ -34,9 +37,9 @@ constexpr bool folder = true;
 const std::array<CommandRow, command_count> command_table{{
     {"root_set", none, storage, text, folder, bound<root_set>()},
     {"initial_startup", none, !storage, text, folder, bound<initial_startup>()},
-    {"account_import", path, !storage, text, folder, {}},
-    {"account_recover", none, !storage, text, folder, {}},
-    {"erase", none, !storage, text, folder, {}},
+    {"account_import", path, !storage, text, folder, bound<account_import>()},
+    {"account_recover", none, !storage, text, folder, bound<account_recover>()},
+    {"erase", none, !storage, text, folder, bound<erase>()},
     {"back_to_profile", none, !storage, text, folder, bound<back_to_profile>()},
     {"initial_startup_profile", none, !storage, text, folder, bound<initial_startup_profile>()},
     {"load_profile", none, !storage, text, folder, bound<load_profile>()},
@@ -46,7 +49,7 @@ const std::array<CommandRow, command_count> command_table{{
     {"bank_import", none, !storage, text, folder, bound<bank_import>()},
     {"profile_import", data, !storage, text, folder, bound<profile_import>()},
     {"matrix_import", data, !storage, text, folder, bound<matrix_import>()},
-    {"export_dat", data, !storage, null, folder, {}},
+    {"export_dat", data, !storage, null, folder, bound<export_dat>()},
     {"check_icons", data, !storage, text, folder, bound<check_icons>()},
     {"bank_export", data, !storage, text, folder, bound<bank_export>()},
     {"profile_export_image", data, !storage, text, folder, bound<profile_export_image>()},

@@ -3,6 +3,8 @@
 #include "core/failure.hpp"
 #include "core/unicode_text.hpp"
 
+#include <algorithm>
+
 namespace tq {
 
 bool is_plain_name(std::string_view name) {
@@ -42,6 +44,13 @@ std::string account_id_of(const std::filesystem::path& folder) {
 
 std::string current_account_id(const WorkingDirectory& working_directory) {
     return account_id_of(working_directory.current());
+}
+
+bool is_account_id(std::string_view text) {
+    constexpr std::size_t id_length = 64;
+    return text.size() == id_length && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 }  // namespace tq

@@ -19,6 +19,8 @@ inline constexpr const char* profile_settings_from_root = "../dat/settings/profi
 inline constexpr const char* credentials_from_root = "../dat/settings/credentials.json";
 inline constexpr const char* image_bank_from_root = "../dat/settings/imageBank.json";
 inline constexpr const char* backup_folder_from_root = "../dat/back_file";
+inline constexpr const char* account_data_from_root = "../dat";
+inline constexpr const char* profile_list_from_root = "../../../index.json";
 
 // True for one plain folder or file name: not empty, not "." or "..", and
 // without "/" or NUL, so that it cannot reach outside the folder it is
@@ -54,5 +56,8 @@ inline constexpr const char* accounts_path = "../dat/accounts/";
 // The id of the account whose "root" is the working directory, taken afresh
 // on every call.
 [[nodiscard]] std::string current_account_id(const WorkingDirectory& working_directory);
+
+// True for an account id: exactly 64 lowercase hex characters.
+[[nodiscard]] bool is_account_id(std::string_view text);
 
 }  // namespace tq

@@ -1,27 +1,27 @@
 #pragma once
 
-#include <unistd.h>
+#include <string_view>
 
 namespace tq {
 
-// Owns a POSIX file descriptor; a negative one owns nothing.
+// Owns a POSIX file descriptor.
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+    ~FileDescriptor();
+
     [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool close_checked() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
+    [[nodiscard]] bool close_checked();
 
 private:
     int fd_;
 };
+
+// Writes every byte, resuming after interrupted or partial writes.
+void write_all(int fd, std::string_view bytes);
 
 }  // namespace tq

@@ -2,6 +2,7 @@
 
 #include "core/failure.hpp"
 #include "core/file_descriptor.hpp"
+#include "core/file_faults.hpp"
 #include "core/json_rules.hpp"
 #include "core/unicode_text.hpp"
 
@@ -18,36 +19,6 @@
 
 namespace tq {
 namespace {
-
-std::mutex fault_seam_lock;
-std::function<void(std::string_view)> fault_seam;
-
-// Every step below that changes the disk passes here first, so a test can
-// make any one of them fail as a full or failing disk would.
-void file_step(std::string_view step) {
-    std::function<void(std::string_view)> seam;
-    {
-        std::lock_guard guard(fault_seam_lock);
-        seam = fault_seam;
-    }
-    if (seam) seam(step);
-}
-
-void write_all(int fd, std::string_view bytes) {
-    file_step("write");
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) fail("write failed");
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-void sync_folder(const std::filesystem::path& folder) {
-    file_step("sync folder");
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
-}
 
 // Removes the temporary file unless the rename has taken it over.
 class TemporaryFile {
@@ -79,12 +50,12 @@ void require_plain_file_name(std::string_view name) {
 }
 
 void rename_step(const std::filesystem::path& from, const std::filesystem::path& to) {
-    file_step("rename");
+    check_file_operation();
     if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot replace " + to.string());
 }
 
 void remove_step(const std::filesystem::path& path) {
-    file_step("remove");
+    check_file_operation();
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove " + path.string());
 }
 
@@ -92,19 +63,25 @@ void remove_step(const std::filesystem::path& path) {
 // named after the path with the temporary marker; it is removed again
 // unless released.
 TemporaryFile write_temporary_beside(const std::filesystem::path& path, std::string_view bytes) {
-    file_step("create");
+    check_file_operation();
     std::string pattern = path.string() + std::string(temporary_marker) + "XXXXXX";
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) fail("cannot create a temporary file beside " + path.string());
     TemporaryFile temporary(pattern);
     if (::fchmod(fd.get(), private_file_mode) != 0) fail("cannot set the mode of " + pattern);
     write_all(fd.get(), bytes);
-    file_step("sync");
+    check_file_operation();
     if (::fsync(fd.get()) != 0 || !fd.close_checked()) fail("cannot sync " + pattern);
     return temporary;
 }
 
 }  // namespace
+
+void sync_folder(const std::filesystem::path& folder) {
+    check_file_operation();
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
+}
 
 std::string read_whole_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -115,7 +92,7 @@ std::string read_whole_file(const std::filesystem::path& path) {
 }
 
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-    file_step("create");
+    check_file_operation();
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, private_file_mode));
     if (fd.get() < 0) fail("cannot create " + path.string());
     write_all(fd.get(), bytes);
@@ -129,6 +106,18 @@ void replace_file_atomically(const std::filesystem::path& path, std::string_view
     rename_step(temporary.path(), path);
     temporary.release();
     sync_folder(folder);
+}
+
+void publish_file_atomically(const std::filesystem::path& path,
+                             const std::function<void(const std::filesystem::path&)>& write) {
+    TemporaryFile temporary = write_temporary_beside(path, "");
+    write(temporary.path());
+    check_file_operation();
+    FileDescriptor fd(::open(temporary.path().c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("cannot sync " + temporary.path().string());
+    rename_step(temporary.path(), path);
+    temporary.release();
+    sync_folder(folder_of(path));
 }
 
 void replace_files_together(const std::filesystem::path& folder, std::span<const FileReplacement> files) {
@@ -169,11 +158,6 @@ void remove_leftover_temporaries(const std::filesystem::path& folder) {
         if (is_temporary_name(entry.filename().string())) remove_step(entry);
 }
 
-void set_file_fault_seam(std::function<void(std::string_view step)> seam) {
-    std::lock_guard guard(fault_seam_lock);
-    fault_seam = std::move(seam);
-}
-
 bool is_missing(const std::filesystem::path& path) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
@@ -182,7 +166,7 @@ bool is_missing(const std::filesystem::path& path) {
 }
 
 void create_folder(const std::filesystem::path& path) {
-    file_step("create folder");
+    check_file_operation();
     // mkdir takes the umask off 0700, so the folder is never more open.
     if (::mkdir(path.c_str(), private_folder_mode) != 0) fail("cannot create " + path.string());
 }

@@ -31,6 +31,17 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 // and the temporary file is removed. The new file is private.
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same for a file that a writer produces by its path (an archive
+// writer opens it itself): write gets the path of a new empty private
+// temporary file beside path; once it returns, the file is synced and
+// renamed to path. On failure path is untouched and the temporary file is
+// removed; a kill leaves it beside path, named with the temporary marker.
+void publish_file_atomically(const std::filesystem::path& path,
+                             const std::function<void(const std::filesystem::path&)>& write);
+
+// Makes the folder's own entries (names added, renamed or removed) durable.
+void sync_folder(const std::filesystem::path& folder);
+
 // One file of a replacement of several: its plain name and new bytes.
 struct FileReplacement {
     std::string name;
@@ -53,11 +64,6 @@ void finish_interrupted_replacement(const std::filesystem::path& folder);
 // Finishes an interrupted replacement in the folder, then removes every
 // temporary file an interrupted write left there.
 void remove_leftover_temporaries(const std::filesystem::path& folder);
-
-// Test seam: the function runs before every step of this unit that changes
-// the disk (create, write, sync, rename, remove), named by the step; what
-// it throws fails that step. An empty function removes the seam.
-void set_file_fault_seam(std::function<void(std::string_view step)> seam);
 
 // True only when nothing at all (file, folder, link) exists at the path.
 [[nodiscard]] bool is_missing(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "drives/drive_key_setup.hpp"
 #include "core/failure.hpp"
+#include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "drive_fixture.hpp"
 #include "drives/key_file.hpp"
@@ -104,16 +105,16 @@ TEST_F(SetupTest, EndsWithoutAnswerOnAKeyFileThatIsNoneLeavingItWritable) {
 
 TEST_F(SetupTest, AWriteCutOffAtAnyStepLeavesAWholeKeyFile) {
     const std::string old_file = compact(Json{{"accounts", {key_entry(id_b, "kb")}}});
-    const std::string_view steps[] = {"create", "write", "sync", "rename", "sync folder"};
-    for (const std::string_view step : steps) {
+    // create, write, sync, rename, sync folder
+    constexpr std::size_t steps = 5;
+    for (std::size_t step = 1; step <= steps; ++step) {
         drives.write_key_file("A", old_file);
-        set_file_fault_seam([step](std::string_view reached) {
-            if (reached == step) fail("cut off");
-        });
-        EXPECT_THROW((void)setup({"D:A"}), CommandFailure);
-        set_file_fault_seam({});
+        {
+            const InjectedFileFaults cut(step, InjectedFileFaults::Then::recover);
+            EXPECT_THROW((void)setup({"D:A"}), CommandFailure);
+        }
         const Json entries = drives.key_entries("A");
-        if (step == "sync folder") {
+        if (step == steps) {
             ASSERT_EQ(entries.size(), 2u);
             EXPECT_EQ(entries[1].at("id"), account_id);
         } else {

@@ -2,6 +2,7 @@
 // leaves what a failure leaves before the next start) must leave a vault
 // that opens: the old pair or the new, never a mix.
 #include "core/failure.hpp"
+#include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "vault/vault_file.hpp"
 #include "vault_fixture.hpp"
@@ -20,22 +21,6 @@ constexpr const char* old_record =
 constexpr const char* new_record =
     R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[{"secure":"1","n":"new"}]})";
 
-// Fails the k-th disk step from its arming on, once.
-class FailingStep {
-public:
-    explicit FailingStep(int k) {
-        set_file_fault_seam([this, k](std::string_view) {
-            if (++steps_ == k) fail("injected failure");
-        });
-    }
-    FailingStep(const FailingStep&) = delete;
-    FailingStep& operator=(const FailingStep&) = delete;
-    ~FailingStep() { set_file_fault_seam({}); }
-
-private:
-    int steps_ = 0;
-};
-
 class VaultWriteFaults : public ::testing::Test, protected testing::VaultFixture {
 protected:
     [[nodiscard]] std::string opened() {
@@ -44,46 +29,36 @@ protected:
     }
 };
 
-TEST_F(VaultWriteFaults, AWriteFailingAtAnyStepLeavesTheOldVaultOrTheNew) {
-    int k = 1;
-    for (;; ++k) {
-        write_vault(vault_key, secure_key, old_record, context);
-        bool failed = false;
-        {
-            FailingStep failing(k);
-            try {
-                write_vault(vault_key, secure_key, new_record, context);
-            } catch (const CommandFailure&) {
-                failed = true;
+// A failing step, after which the write goes on cleaning up, and a crash,
+// after which nothing more reaches the disk, leave the same guarantee. A
+// write cut after its commit counts as done: the next reader finishes it.
+TEST_F(VaultWriteFaults, AWriteCutAtAnyStepLeavesTheOldVaultOrTheNew) {
+    for (const auto then : {InjectedFileFaults::Then::recover, InjectedFileFaults::Then::crash}) {
+        bool new_seen_after_a_cut = false;
+        for (std::size_t k = 1;; ++k) {
+            write_vault(vault_key, secure_key, old_record, context);
+            bool cut = false;
+            {
+                const InjectedFileFaults faults(k, then);
+                try {
+                    write_vault(vault_key, secure_key, new_record, context);
+                } catch (const CommandFailure&) {
+                    cut = true;
+                }
             }
+            const std::string record = opened();
+            EXPECT_TRUE(record == old_record || record == new_record) << "step " << k << ": " << record;
+            if (!cut) {
+                EXPECT_EQ(record, new_record);
+                EXPECT_GT(k, 6u) << "fewer disk steps than a paired write takes";
+                break;
+            }
+            new_seen_after_a_cut |= record == new_record;
+            ASSERT_LT(k, 100u) << "the write never got through";
         }
-        const std::string record = opened();
-        EXPECT_TRUE(record == old_record || record == new_record) << "step " << k << ": " << record;
-        if (!failed) {
-            EXPECT_EQ(record, new_record);
-            break;
-        }
-        ASSERT_LT(k, 100) << "the write never got through";
-    }
-    EXPECT_GT(k, 6) << "fewer disk steps than a paired write takes";
-    for (const auto& entry : std::filesystem::directory_iterator(settings()))
-        EXPECT_FALSE(is_temporary_name(entry.path().filename().string())) << entry.path();
-}
-
-// The first rename commits the list of renames; a write stopped after it,
-// with one or both files still under their temporary names, counts as done:
-// the next reader finishes it.
-TEST_F(VaultWriteFaults, AWriteStoppedAfterItsCommitIsFinishedByTheNextReader) {
-    for (int failing_rename : {2, 3}) {
-        write_vault(vault_key, secure_key, old_record, context);
-        int renames = 0;
-        set_file_fault_seam([&](std::string_view step) {
-            if (step == "rename" && ++renames == failing_rename) fail("killed");
-        });
-        EXPECT_THROW(write_vault(vault_key, secure_key, new_record, context), CommandFailure);
-        set_file_fault_seam({});
-        EXPECT_EQ(opened(), new_record) << "rename " << failing_rename;
-        EXPECT_FALSE(std::filesystem::exists(settings() / "replacing.tmp-list"));
+        EXPECT_TRUE(new_seen_after_a_cut) << "no cut fell after the commit";
+        for (const auto& entry : std::filesystem::directory_iterator(settings()))
+            EXPECT_FALSE(is_temporary_name(entry.path().filename().string())) << entry.path();
     }
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+
+namespace tq {
+
+// Whole-folder steps of the data folder's multi-step changes. Each changing
+// step passes the file-fault check first, so tests can stop it anywhere.
+
+// Syncs every file and folder below folder and folder itself, so that a
+// later rename cannot publish content that a power cut would lose. Links
+// are neither followed nor synced.
+void sync_tree(const std::filesystem::path& folder);
+
+// Removes whatever is at path with all its content: a link goes, never
+// what it leads to. Nothing at path is no failure.
+void remove_tree(const std::filesystem::path& path);
+
+// Renames one file or folder (a link as itself) to a path where nothing
+// exists.
+void rename_entry(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Swaps two folders in one step, so that a crash sees either both old or
+// both new: the file systems this runs on (ext4, btrfs, xfs, tmpfs) offer
+// that; one that does not fails the call before anything changes.
+void exchange_folders(const std::filesystem::path& first, const std::filesystem::path& second);
+
+// Copies a file or a folder with its content to a path where nothing
+// exists, following links.
+void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Moves everything inside staging into target: an entry missing from
+// target is renamed there whole, a folder present in both is merged, and
+// anything else already present stops the call before anything moves.
+// Staging's emptied folders stay behind.
+void merge_tree_into(const std::filesystem::path& staging, const std::filesystem::path& target);
+
+// A folder for one command's intermediate files. Whatever an earlier run
+// left at its path is removed first and the folder made anew, empty; it
+// goes again with its content when the object does, on failure as well.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::filesystem::path path);
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // Removes it now; a failure here fails the command.
+    void remove();
+
+private:
+    std::filesystem::path path_;
+    bool removed_ = false;
+};
+
+}  // namespace tq

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/json_rules.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace tq {
+
+// The profile list's "accounts"; fails unless it is a list.
+[[nodiscard]] Json& account_entries(Json& profile_list);
+
+// The place of the first entry whose "id" is id. Every entry before it must
+// have a text "id", else the command fails.
+[[nodiscard]] std::optional<std::size_t> first_account_entry(const Json& accounts, const std::string& id);
+
+}  // namespace tq
