@@ -1,6 +1,5 @@
 #include "data/archive_export.hpp"
 
-#include "core/files.hpp"
 #include "data/backups.hpp"
 
 namespace tq {
@@ -9,8 +8,7 @@ void export_dat(const std::string& data, Context& context) {
     const std::string name = data + backup_stamp(context.services.clock->now_utc()) + ".tar.gz";
     // Made absolute here, as the writer will see it from the account folder.
     const auto target = context.working_directory.resolve("..") / name;
-    publish_file_atomically(
-        target, [&](const std::filesystem::path& temporary) { write_backup_from_root(context, temporary); });
+    write_backup_from_root(context, target);
 }
 
 }  // namespace tq

@@ -94,6 +94,8 @@ private:
 void push_folder_entries(std::vector<PendingEntry>& stack, const fs::path& folder, const std::string& prefix,
                          const std::vector<fs::path>& folders_above) {
     for (fs::path& entry : list_folder(folder)) {
+        // A write a kill cut short is no record and never goes into a back-up.
+        if (is_temporary_name(entry.filename().string())) continue;
         std::string name = prefix + entry.filename().string();
         stack.push_back({std::move(entry), std::move(name), folders_above});
     }
@@ -133,17 +135,21 @@ void store_entry(TarWriter& tar, std::vector<PendingEntry>& stack, PendingEntry 
 
 void write_backup_archive(const WorkingDirectory& working_directory, const fs::path& target) {
     const fs::path settings = working_directory.resolve("./dat/settings");
-    GzipFileWriter gzip(working_directory.resolve(target));
-    TarWriter tar(gzip);
-    std::vector<PendingEntry> stack;
-    push_folder_entries(stack, settings, "", {real_folder(settings)});
-    while (!stack.empty()) {
-        PendingEntry next = std::move(stack.back());
-        stack.pop_back();
-        store_entry(tar, stack, std::move(next));
-    }
-    tar.close();
-    gzip.finish();
+    // Under a temporary name until whole, so that a failure or a kill never
+    // leaves a cut-off archive that counts as a back-up.
+    publish_file_atomically(working_directory.resolve(target), [&settings](const fs::path& temporary) {
+        GzipFileWriter gzip(temporary);
+        TarWriter tar(gzip);
+        std::vector<PendingEntry> stack;
+        push_folder_entries(stack, settings, "", {real_folder(settings)});
+        while (!stack.empty()) {
+            PendingEntry next = std::move(stack.back());
+            stack.pop_back();
+            store_entry(tar, stack, std::move(next));
+        }
+        tar.close();
+        gzip.finish();
+    });
 }
 
 }  // namespace tq

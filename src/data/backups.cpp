@@ -31,8 +31,11 @@ std::string fraction_digits(long long nanoseconds) {
 }  // namespace
 
 void write_automatic_backup(Context& context) {
+    const auto folder = context.working_directory.resolve(backup_folder_from_root);
+    // A back-up a kill cut short never counts toward the five kept.
+    remove_leftover_temporaries(folder);
     // Counted before the new one is added, over entries of every kind.
-    const auto backups = list_folder(context.working_directory.resolve(backup_folder_from_root));
+    const auto backups = list_folder(folder);
     // unlink, not remove: a folder listed first fails instead of going away.
     if (backups.size() >= kept_backups && ::unlink(backups.front().c_str()) != 0)
         fail("cannot remove the first-listed back-up " + backups.front().string());

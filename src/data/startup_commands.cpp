@@ -36,11 +36,15 @@ std::string initial_startup_profile(Context& context) {
     create_folder_if_missing(here.resolve("../dat"));
     create_folder_if_missing(here.resolve("../dat/accounts"));
     create_file_if_missing(here.resolve("../dat/index.json"), R"({"accounts":[]})");
+    remove_leftover_temporaries(here.resolve("../dat"));
     return "set";
 }
 
 std::string initial_startup(Context& context) {
     write_account_defaults(context);
+    // Finishes a vault write a kill cut short after its commit, and clears
+    // what interrupted writes left.
+    remove_leftover_temporaries(context.working_directory.resolve(settings_folder_from_root));
     // Read once: the back-up only reads the settings folder, and no other
     // command that touches the data folder runs meanwhile.
     const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));

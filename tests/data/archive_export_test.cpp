@@ -1,10 +1,10 @@
+#include "data/archive_export.hpp"
 #include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 #include "data/account_records.hpp"
-#include "data/archive_export.hpp"
 #include "data/archive_import.hpp"
 #include "tree_snapshot.hpp"
 

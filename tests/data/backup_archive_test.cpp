@@ -1,8 +1,8 @@
+#include "data/backup_archive.hpp"
 #include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "data/backup_archive.hpp"
 #include "data/backups.hpp"
 
 #include <archive.h>
@@ -139,10 +139,18 @@ TEST_F(BackupArchiveTest, AFailedWriteReturnsToRoot) {
     EXPECT_EQ(tree.context().working_directory.current(), tree.root());
 }
 
-TEST_F(BackupArchiveTest, AnAbsentSettingsFolderFailsAfterCreatingTheTarget) {
+// A back-up that fails leaves no cut-off archive to count among the kept.
+TEST_F(BackupArchiveTest, AFailedBackUpLeavesNothingBehind) {
     fs::remove_all(tree.settings());
     EXPECT_THROW(write_backup_archive(WorkingDirectory(tree.account()), archive_path), CommandFailure);
-    EXPECT_TRUE(fs::exists(archive_path));
+    for (const auto& entry : fs::directory_iterator(archive_path.parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("out.tar.gz")) << entry.path();
+}
+
+TEST_F(BackupArchiveTest, LeftoversOfInterruptedWritesAreNotArchived) {
+    write_whole_file(tree.settings() / "profile.json.tmp-a1b2c3", "half a record");
+    write_backup_archive(WorkingDirectory(tree.account()), archive_path);
+    EXPECT_EQ(read_whole_file(archive_path).find("tmp-a1b2c3"), std::string::npos);
 }
 
 }  // namespace

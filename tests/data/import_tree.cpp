@@ -1,6 +1,6 @@
+#include "import_tree.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "import_tree.hpp"
 
 namespace tq::testing {
 namespace {

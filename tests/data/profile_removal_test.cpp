@@ -1,8 +1,8 @@
+#include "data/profile_removal.hpp"
 #include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "data/profile_removal.hpp"
 #include "tree_snapshot.hpp"
 
 #include <gtest/gtest.h>

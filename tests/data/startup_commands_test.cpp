@@ -1,8 +1,8 @@
+#include "data/startup_commands.hpp"
 #include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "data/startup_commands.hpp"
 #include "headless_driver.hpp"
 #include "support/temp_folder.hpp"
 
