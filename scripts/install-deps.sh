@@ -9,7 +9,7 @@ packages=(
     libarchive-dev zlib1g-dev libicu-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool util-linux argon2 tar clang-tidy
+    xvfb xauth xdotool xclip util-linux argon2 tar clang-tidy
 )
 
 missing=()

@@ -2,14 +2,31 @@
 // line and no environment; everything it needs is compiled in.
 #include "app/dispatcher.hpp"
 #include "shell/application.hpp"
+#include "shell/gtk_clipboard.hpp"
 
 #include <cstdlib>
 #include <filesystem>
+#include <exception>
 #include <iostream>
+#include <memory>
+
+namespace {
+
+void wipe_clipboard(tq::Context& context) {
+    try {
+        context.services.clipboard->put_text("");
+    } catch (const std::exception&) {
+        // The display is gone; so is whatever the clipboard held.
+    }
+}
+
+}  // namespace
 
 int main() {
     tq::keep_process_private();
-    tq::Context context(std::filesystem::current_path(), tq::system_services());
+    tq::PlatformServices services = tq::system_services();
+    services.clipboard = std::make_shared<tq::GtkTextClipboard>();
+    tq::Context context(std::filesystem::current_path(), std::move(services));
     tq::TaskPool pool;
     tq::Dispatcher dispatcher(context, pool);
     int status = EXIT_SUCCESS;
@@ -19,6 +36,8 @@ int main() {
         std::cerr << "building the application failed: " << error.what() << '\n';
         status = EXIT_FAILURE;
     }
+    // A copy whose wipe is pending is wiped now, not left behind.
+    if (context.clipboard_wipes_pending > 0) wipe_clipboard(context);
     // Tasks already started finish (they use the dispatcher and the context);
     // waits still pending are dropped, so the process ends at once.
     pool.leave();

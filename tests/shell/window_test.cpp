@@ -3,13 +3,19 @@
 // and reports what came back in its title; the test reads that and the
 // window's own properties, then closes the window.
 #include "shell/application.hpp"
+#include "shell/gtk_clipboard.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tq {
@@ -111,12 +117,54 @@ gboolean watch(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// What another program saw of the clipboard while the page copied a text.
+struct ClipboardSeen {
+    std::string text;
+    std::string targets;
+    bool emptied = false;
+};
+
+// Standard output of a shell command; each reading of the clipboard has its
+// own time limit, as the program stops serving it once its window closes.
+std::string output_of(const std::string& command) {
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
+    std::string output;
+    if (!pipe) return output;
+    char buffer[256];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) output.append(buffer, got);
+    return output;
+}
+
+// Watches the X clipboard as another program would, until the copy has come
+// and gone or a minute has passed.
+ClipboardSeen watch_clipboard(const std::string& expected) {
+    const std::string read = "timeout 2 xclip -o -selection clipboard";
+    ClipboardSeen seen;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < give_up) {
+        const std::string now = output_of(read + " 2>/dev/null");
+        if (seen.text.empty() && now == expected) {
+            seen.text = now;
+            seen.targets = output_of(read + " -t TARGETS 2>/dev/null");
+        } else if (!seen.text.empty() && now.empty()) {
+            seen.emptied = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return seen;
+}
+
 Json answer(const std::string& value) { return Json{{"answer", value}}; }
 Json rejected(const std::string& text) { return Json{{"rejected", text}}; }
 
 TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
     TempFolder start;
-    Context context(start.path(), system_services());
+    PlatformServices services = system_services();
+    services.clipboard = std::make_shared<GtkTextClipboard>();
+    Context context(start.path(), services, CommandSettings{.clipboard_wipe_after = std::chrono::seconds(2)});
+    const std::string copied = "caf\u00e9 \U0001F600";
+    auto clipboard = std::async(std::launch::async, watch_clipboard, copied);
     TaskPool pool;
     Dispatcher dispatcher(context, pool);
     auto config = program_configuration(test_pages());
@@ -128,6 +176,7 @@ TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
     g_timeout_add(50, watch, &seen);
 
     run_application(config, dispatcher, pool);
+    const ClipboardSeen seen_clipboard = clipboard.get();
 
     EXPECT_EQ(seen.windows, 1);
     EXPECT_EQ(seen.title, "Tarvolin Quellars");
@@ -145,6 +194,11 @@ TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
     EXPECT_EQ(report["odd_name"], rejected("command quote\"</script>\u2028' not found"));
     EXPECT_EQ(report["missing_argument"],
               rejected("invalid args `data` for command `get_sha256`: command get_sha256 missing required key data"));
+    EXPECT_EQ(report["clipboard"], (Json{{"answer", nullptr}}));
+    EXPECT_EQ(seen_clipboard.text, copied);
+    EXPECT_NE(seen_clipboard.targets.find("x-kde-passwordManagerHint"), std::string::npos) << seen_clipboard.targets;
+    EXPECT_NE(seen_clipboard.targets.find("UTF8_STRING"), std::string::npos) << seen_clipboard.targets;
+    EXPECT_TRUE(seen_clipboard.emptied);
     EXPECT_EQ(report["lone_surrogate"], rejected("command x\uFFFD not found"));
     EXPECT_EQ(report["deep_argument"]["rejected"].get<std::string>().rfind("the call cannot be read: ", 0), 0u)
         << report["deep_argument"];

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/clipboard.hpp"
+
+#include <thread>
+
+namespace tq {
+
+// The desktop clipboard through GTK. GTK is used on its main thread only:
+// a call from a worker runs there and waits for it. Every text is offered
+// as UTF-8 text and marked for clipboard histories as a secret (the
+// "x-kde-passwordManagerHint" target), so that a history does not keep a
+// password past its wipe; it is never handed to a clipboard manager when
+// the program ends.
+class GtkTextClipboard final : public Clipboard {
+public:
+    // Made on GTK's main thread, which it takes for its own.
+    GtkTextClipboard() : main_thread_(std::this_thread::get_id()) {}
+    void put_text(const std::string& text) override;
+
+private:
+    std::thread::id main_thread_;
+};
+
+}  // namespace tq
