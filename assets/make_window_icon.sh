@@ -1,5 +1,5 @@
 #!/bin/sh
-# Regenerates assets/window_icon.rgba, the window icon: 32 x 32 pixels of
+# Regenerates assets/window_icon.rgba (and its PNG), the window icon: 32 x 32 pixels of
 # raw 8-bit RGBA (4,096 bytes, no header), a white keyhole on a rounded blue
 # tile with transparent corners. Drawn from primitives only, so no font is
 # involved and the bytes are the same on every run.
@@ -11,3 +11,5 @@ convert -size 32x32 xc:none \
     -fill white -draw 'circle 16,12 16,7' \
     -draw 'polygon 13,14 19,14 21,25 11,25' \
     -depth 8 "rgba:$here/window_icon.rgba"
+# The same picture as a PNG, for the desktop entry.
+convert -size 32x32 -depth 8 "rgba:$here/window_icon.rgba" "png:$here/window_icon.png"
