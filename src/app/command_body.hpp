@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/context.hpp"
 #include "core/failure.hpp"
 #include "core/pending_call.hpp"
+#include "platform/context.hpp"
 
 #include <string>
 #include <type_traits>

@@ -29,46 +29,51 @@ constexpr auto text = AnswerKind::text;
 constexpr auto null = AnswerKind::null;
 constexpr bool storage = true;
 constexpr bool folder = true;
+constexpr auto anywhere = FolderRole::any;
+constexpr auto start = FolderRole::start_or_base;
+constexpr auto chooser = FolderRole::profile_chooser;
+constexpr auto account = FolderRole::account_root;
 
 }  // namespace
 
 // Every command: its name, argument key, whether it takes Storage, its
-// answer kind, whether it uses the data folder, and its body.
+// answer kind, whether it uses the data folder, where it must stand, and
+// its body.
 const std::array<CommandRow, command_count> command_table{{
-    {"root_set", none, storage, text, folder, bound<root_set>()},
-    {"initial_startup", none, !storage, text, folder, bound<initial_startup>()},
-    {"account_import", path, !storage, text, folder, bound<account_import>()},
-    {"account_recover", none, !storage, text, folder, bound<account_recover>()},
-    {"erase", none, !storage, text, folder, bound<erase>()},
-    {"back_to_profile", none, !storage, text, folder, bound<back_to_profile>()},
-    {"initial_startup_profile", none, !storage, text, folder, bound<initial_startup_profile>()},
-    {"load_profile", none, !storage, text, folder, bound<load_profile>()},
-    {"change_profile", data, !storage, text, folder, bound<change_profile>()},
-    {"select_profile", data, !storage, text, folder, bound<select_profile>()},
-    {"recover_profile", none, !storage, text, folder, bound<recover_profile>()},
-    {"bank_import", none, !storage, text, folder, bound<bank_import>()},
-    {"profile_import", data, !storage, text, folder, bound<profile_import>()},
-    {"matrix_import", data, !storage, text, folder, bound<matrix_import>()},
-    {"export_dat", data, !storage, null, folder, bound<export_dat>()},
-    {"check_icons", data, !storage, text, folder, bound<check_icons>()},
-    {"bank_export", data, !storage, text, folder, bound<bank_export>()},
-    {"profile_export_image", data, !storage, text, folder, bound<profile_export_image>()},
-    {"save_user_data", data, storage, text, folder, bound<save_user_data>()},
-    {"refresh_seed", data, storage, text, folder, {}},
-    {"theme_change", none, !storage, text, folder, bound<theme_change>()},
-    {"sync", none, !storage, text, folder, bound<sync>()},
-    {"set_clipboard", data, !storage, null, !folder, bound<set_clipboard>()},
-    {"gen_pass_clipboard", data, storage, text, !folder, bound<gen_pass_clipboard>()},
-    {"pass_gen_one", data, storage, text, folder, {}},
-    {"new_pass_gen", none, !storage, text, folder, {}},
-    {"gen_mask", data, storage, text, !folder, bound<gen_mask>()},
-    {"usb_str_regscan", none, !storage, text, folder, bound<usb_str_regscan>()},
-    {"usb_str_scan", data, !storage, text, folder, bound<usb_str_scan>()},
-    {"usb_str_setup", data, !storage, text, folder, bound<usb_str_setup>()},
-    {"usb_str_clone", data, !storage, text, folder, bound<usb_str_clone>()},
-    {"get_random", data, !storage, text, !folder, bound<get_random>()},
-    {"get_sha256", data, !storage, text, !folder, bound<get_sha256>()},
-    {"get_sha512", data, !storage, text, !folder, bound<get_sha512>()},
+    {"root_set", none, storage, text, folder, start, bound<root_set>()},
+    {"initial_startup", none, !storage, text, folder, account, bound<initial_startup>()},
+    {"account_import", path, !storage, text, folder, account, bound<account_import>()},
+    {"account_recover", none, !storage, text, folder, account, bound<account_recover>()},
+    {"erase", none, !storage, text, folder, account, bound<erase>()},
+    {"back_to_profile", none, !storage, text, folder, account, bound<back_to_profile>()},
+    {"initial_startup_profile", none, !storage, text, folder, chooser, bound<initial_startup_profile>()},
+    {"load_profile", none, !storage, text, folder, chooser, bound<load_profile>()},
+    {"change_profile", data, !storage, text, folder, chooser, bound<change_profile>()},
+    {"select_profile", data, !storage, text, folder, chooser, bound<select_profile>()},
+    {"recover_profile", none, !storage, text, folder, chooser, bound<recover_profile>()},
+    {"bank_import", none, !storage, text, folder, account, bound<bank_import>()},
+    {"profile_import", data, !storage, text, folder, account, bound<profile_import>()},
+    {"matrix_import", data, !storage, text, folder, account, bound<matrix_import>()},
+    {"export_dat", data, !storage, null, folder, account, bound<export_dat>()},
+    {"check_icons", data, !storage, text, folder, account, bound<check_icons>()},
+    {"bank_export", data, !storage, text, folder, account, bound<bank_export>()},
+    {"profile_export_image", data, !storage, text, folder, account, bound<profile_export_image>()},
+    {"save_user_data", data, storage, text, folder, account, bound<save_user_data>()},
+    {"refresh_seed", data, storage, text, folder, account, {}},
+    {"theme_change", none, !storage, text, folder, account, bound<theme_change>()},
+    {"sync", none, !storage, text, folder, chooser, bound<sync>()},
+    {"set_clipboard", data, !storage, null, !folder, anywhere, bound<set_clipboard>()},
+    {"gen_pass_clipboard", data, storage, text, !folder, anywhere, bound<gen_pass_clipboard>()},
+    {"pass_gen_one", data, storage, text, folder, account, {}},
+    {"new_pass_gen", none, !storage, text, folder, account, {}},
+    {"gen_mask", data, storage, text, !folder, anywhere, bound<gen_mask>()},
+    {"usb_str_regscan", none, !storage, text, folder, anywhere, bound<usb_str_regscan>()},
+    {"usb_str_scan", data, !storage, text, folder, account, bound<usb_str_scan>()},
+    {"usb_str_setup", data, !storage, text, folder, account, bound<usb_str_setup>()},
+    {"usb_str_clone", data, !storage, text, folder, account, bound<usb_str_clone>()},
+    {"get_random", data, !storage, text, !folder, anywhere, bound<get_random>()},
+    {"get_sha256", data, !storage, text, !folder, anywhere, bound<get_sha256>()},
+    {"get_sha512", data, !storage, text, !folder, anywhere, bound<get_sha512>()},
 }};
 
 std::optional<CommandRow> find_command(std::span<const CommandRow> table, std::string_view name) {

@@ -13,6 +13,19 @@ namespace tq {
 // Where a command's one page argument comes from.
 enum class ArgumentKey { none, data, path };
 
+// Where the working directory must stand for a command to run; a command
+// called elsewhere ends without an answer before it reads, writes or moves
+// anything, so that nothing is ever made or removed outside the base folder.
+enum class FolderRole {
+    any,
+    // Before the base folder is known, or at it: where the start page enters.
+    start_or_base,
+    // The base folder's index_root.
+    profile_chooser,
+    // An account's "root" under the base folder.
+    account_root,
+};
+
 // One row of the command table: what differs between the commands.
 struct CommandRow {
     std::string_view name;
@@ -22,6 +35,7 @@ struct CommandRow {
     // Runs one at a time with every other such command: it touches the data
     // folder or the working directory.
     bool uses_data_folder;
+    FolderRole role;
     // Empty while the command has no body: a call then ends unanswered.
     BoundBody body;
 };

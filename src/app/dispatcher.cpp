@@ -22,6 +22,15 @@ TakenArgument take_argument(const CommandRow& row, const Json& arguments) {
     return {found->get<std::string>(), std::nullopt};
 }
 
+bool stands_in_role(FolderRole role, const WorkingDirectory& here) {
+    switch (role) {
+    case FolderRole::start_or_base: return !here.base_folder_known() || here.at_base_folder();
+    case FolderRole::profile_chooser: return here.at_profile_chooser();
+    case FolderRole::account_root: return here.at_account_root();
+    default: return true;
+    }
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(Context& context, TaskPool& pool, std::span<const CommandRow> table)
@@ -47,7 +56,7 @@ void Dispatcher::command_task(const CommandRow& row, const Json& arguments, cons
             argument = take_argument(row, arguments);
             if (argument.error) return reply.reject(*argument.error);
         }
-        if (row.body.run == nullptr) return;
+        if (row.body.run == nullptr || !stands_in_role(row.role, context_.working_directory)) return;
         CommandCall call{std::move(argument.value), context_, row.takes_storage ? &context_.storage : nullptr,
                          PendingCall(reply, pool_.executor(row.uses_data_folder))};
         row.body.run(call);

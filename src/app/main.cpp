@@ -5,8 +5,8 @@
 #include "shell/gtk_clipboard.hpp"
 
 #include <cstdlib>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 

@@ -18,4 +18,15 @@ void WorkingDirectory::move_to(const std::filesystem::path& relative) {
     current_ = std::move(target);
 }
 
+void WorkingDirectory::set_base_folder(const std::filesystem::path& base) { base_ = std::filesystem::canonical(base); }
+
+bool WorkingDirectory::at_base_folder() const { return base_folder_known() && current_ == base_; }
+
+bool WorkingDirectory::at_profile_chooser() const { return base_folder_known() && current_ == base_ / "index_root"; }
+
+bool WorkingDirectory::at_account_root() const {
+    return base_folder_known() && current_.filename() == "root" &&
+           current_.parent_path().parent_path() == base_ / "dat" / "accounts";
+}
+
 }  // namespace tq

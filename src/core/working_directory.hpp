@@ -20,8 +20,19 @@ public:
     // must be an existing folder, else the command fails and nothing moves.
     void move_to(const std::filesystem::path& relative);
 
+    // Where the working directory stands among the data folder's roles.
+    // The base folder is known once the start page has entered index_root.
+    void set_base_folder(const std::filesystem::path& base);
+    [[nodiscard]] bool base_folder_known() const { return !base_.empty(); }
+    [[nodiscard]] bool at_base_folder() const;
+    // The base folder's index_root: the start pages and the profile chooser.
+    [[nodiscard]] bool at_profile_chooser() const;
+    // An account's "root" under the base folder's "dat/accounts/<id>".
+    [[nodiscard]] bool at_account_root() const;
+
 private:
     std::filesystem::path current_;
+    std::filesystem::path base_;
 };
 
 }  // namespace tq

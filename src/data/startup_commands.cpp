@@ -22,9 +22,12 @@ bool flag(const Json& record, const char* key) { return is_true(key_or_null(reco
 std::string root_set(Storage& storage, Context& context) {
     for (std::size_t slot = 0; slot <= login_state_slot; ++slot) set_slot(slot, "", storage);
     WorkingDirectory& here = context.working_directory;
-    // The dev marker makes the start folder's parent the base folder; only
-    // its presence counts.
-    if (!is_missing(here.resolve("./the-tarvolin-root-dev.key"))) here.move_to("../");
+    if (!here.base_folder_known()) {
+        // The dev marker makes the start folder's parent the base folder;
+        // only its presence counts.
+        if (!is_missing(here.resolve("./the-tarvolin-root-dev.key"))) here.move_to("../");
+        here.set_base_folder(here.current());
+    }
     create_folder_if_missing(here.resolve("./index_root"));
     here.move_to("./index_root/");
     create_file_if_missing(here.resolve("../website_image.json"), site_icon_bank_text());

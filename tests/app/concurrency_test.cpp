@@ -94,11 +94,15 @@ private:
 // The calls a test holds; bodies are plain functions, so they reach it here.
 HeldAnswers* held_answers = nullptr;
 
-// The real table with one row's body replaced.
+// The real table with one row's body replaced by a stand-in that runs
+// wherever the working directory stands.
 std::vector<CommandRow> table_with(std::string_view name, BoundBody body) {
     std::vector<CommandRow> table(command_table.begin(), command_table.end());
-    for (CommandRow& row : table)
-        if (row.name == name) row.body = body;
+    for (CommandRow& row : table) {
+        if (row.name != name) continue;
+        row.body = body;
+        row.role = FolderRole::any;
+    }
     return table;
 }
 

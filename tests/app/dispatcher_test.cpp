@@ -15,8 +15,11 @@ namespace {
 std::vector<CommandRow> stand_in_table() {
     std::vector<CommandRow> table(command_table.begin(), command_table.end());
     auto replace = [&table](std::string_view name, BoundBody body) {
-        for (CommandRow& row : table)
-            if (row.name == name) row.body = body;
+        for (CommandRow& row : table) {
+            if (row.name != name) continue;
+            row.body = body;
+            row.role = FolderRole::any;
+        }
     };
     replace("select_profile", bound<[](const std::string& data, Context&) { return "got " + data; }>());
     replace("load_profile", bound<[](Context&) { return std::string("list"); }>());

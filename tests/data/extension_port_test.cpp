@@ -54,12 +54,14 @@ std::string fetch(std::uint16_t port, const std::string& first_sent = "") {
 }
 
 TEST(ExtensionPort, ServesEveryClientInTurnUntilTheWindowCloses) {
-    testing::TempFolder folder;
+    testing::TempFolder base;
+    std::filesystem::create_directory(base.path() / "index_root");
     const std::uint16_t port = free_port();
-    HeadlessDriver driver(folder.path(), system_services(), command_table,
+    HeadlessDriver driver(base.path() / "index_root", system_services(), command_table,
                           CommandSettings{.sync_window = 2s, .sync_port = port});
+    driver.context().working_directory.set_base_folder(base.path());
     auto first = std::async(std::launch::async, [&] { return driver.run_line(R"({"cmd":"sync"})"); });
-    const std::string expected = port_text(folder.path());
+    const std::string expected = "TVQLQUELLARS" + std::filesystem::canonical(base.path()).string() + "/dat";
     std::string received;
     for (int attempt = 0; attempt < 100 && received != expected; ++attempt) {
         received = fetch(port);
