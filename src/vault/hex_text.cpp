@@ -1,6 +1,7 @@
 #include "vault/hex_text.hpp"
 
 #include <array>
+#include <cstring>
 
 #include "core/failure.hpp"
 
@@ -35,8 +36,8 @@ std::string hex_lower(std::span<const unsigned char> bytes) {
     std::string text(bytes.size() * 2, '\0');
     char* out = text.data();
     for (const unsigned char byte : bytes) {
-        *out++ = digit_pairs[byte][0];
-        *out++ = digit_pairs[byte][1];
+        std::memcpy(out, digit_pairs[byte].data(), 2);
+        out += 2;
     }
     return text;
 }
