@@ -98,6 +98,8 @@ void append_compact(std::string& text, const Json& value) {
     case Json::value_t::string: append_string(text, value.get_ref<const std::string&>()); return;
     case Json::value_t::number_integer: append_decimal(text, value.get<std::int64_t>()); return;
     case Json::value_t::number_unsigned: append_decimal(text, value.get<std::uint64_t>()); return;
+    case Json::value_t::boolean: text += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: text += "null"; return;
     default: text += value.dump();
     }
 }
