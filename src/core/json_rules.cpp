@@ -59,6 +59,32 @@ void append_decimal(std::string& text, Integer value) {
     text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
 }
 
+// The compact text's length as far as it is cheap to know: exact for
+// structure and plain texts, a fair guess for numbers and escaped texts.
+// The text is then laid out once instead of growing by doubling, which for
+// a record of megabytes costs copies and fresh pages.
+std::size_t compact_length_guess(const Json& value) {
+    constexpr std::size_t number_guess = 20;
+    switch (value.type()) {
+    case Json::value_t::object: {
+        std::size_t length = 2 + value.size();
+        for (const auto& [key, member_value] : value.get_ref<const Json::object_t&>()) {
+            length += key.size() + 3 + compact_length_guess(member_value);
+        }
+        return length;
+    }
+    case Json::value_t::array: {
+        std::size_t length = 2 + value.size();
+        for (const Json& element : value.get_ref<const Json::array_t&>()) length += compact_length_guess(element);
+        return length;
+    }
+    case Json::value_t::string: return value.get_ref<const std::string&>().size() + 2;
+    case Json::value_t::boolean: return 5;
+    case Json::value_t::null: return 4;
+    default: return number_guess;
+    }
+}
+
 }  // namespace
 
 Json parse_json(std::string_view text) {
@@ -106,6 +132,7 @@ void append_compact(std::string& text, const Json& value) {
 
 std::string compact(const Json& value) {
     std::string text;
+    text.reserve(compact_length_guess(value));
     append_compact(text, value);
     return text;
 }
