@@ -24,6 +24,9 @@ inline constexpr std::size_t deepest_json_nesting = 128;
 // Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is.
 [[nodiscard]] std::string compact(const Json& value);
 
+// Appends the compact text of a value, for texts built from several values.
+void append_compact(std::string& text, const Json& value);
+
 // Only the JSON boolean true counts as true.
 [[nodiscard]] bool is_true(const Json& value);
 

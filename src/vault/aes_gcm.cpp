@@ -40,12 +40,20 @@ void check(int status, const char* step) {
     if (status != 1) fail(step);
 }
 
+// Fetched once and kept for the process: handed OpenSSL's built-in object
+// (EVP_aes_256_gcm()), every use would look its implementation up again.
+const EVP_CIPHER* aes_256_gcm() {
+    static const EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    if (cipher == nullptr) fail("cipher unavailable");
+    return cipher;
+}
+
 // A cipher context set up for AES-256-GCM in one direction, with the
 // associated data already fed.
 CipherContext start_gcm(bool encrypting, const GcmKey& key, const GcmNonce& nonce, ByteView associated_data) {
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context) fail("cannot allocate a cipher context");
-    check(EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypting ? 1 : 0),
+    check(EVP_CipherInit_ex(context.get(), aes_256_gcm(), nullptr, nullptr, nullptr, encrypting ? 1 : 0),
           "cipher init failed");
     check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr),
           "nonce length refused");

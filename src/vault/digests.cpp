@@ -35,6 +35,24 @@ private:
     std::unique_ptr<EVP_MD_CTX, DigestContextFree> context_;
 };
 
+// Fetched once and kept for the process: handed OpenSSL's built-in
+// objects (EVP_sha256()), every digest would look its implementation up
+// again.
+const EVP_MD* fetched_digest(const EVP_MD* algorithm) {
+    if (algorithm == nullptr) fail("digest unavailable");
+    return algorithm;
+}
+
+const EVP_MD* sha256_algorithm() {
+    static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+    return fetched_digest(algorithm);
+}
+
+const EVP_MD* sha512_algorithm() {
+    static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA2-512", nullptr);
+    return fetched_digest(algorithm);
+}
+
 const Json& hash_elements(const Json& input) {
     if (!input.is_array()) fail("hash input is not an array");
     return input;
@@ -50,7 +68,7 @@ std::string text_digest_hex(const EVP_MD* algorithm, std::string_view text) {
 
 std::string sha256_hex(std::string_view hash_input) {
     const Json input = parse_json(hash_input);
-    Digest digest(EVP_sha256());
+    Digest digest(sha256_algorithm());
     for (const Json& element : hash_elements(input)) {
         if (!element.is_string()) fail("sha256 input element is not a string");
         digest.feed(element.get_ref<const std::string&>());
@@ -60,7 +78,7 @@ std::string sha256_hex(std::string_view hash_input) {
 
 std::string sha512_hex(std::string_view hash_input) {
     const Json input = parse_json(hash_input);
-    Digest digest(EVP_sha512());
+    Digest digest(sha512_algorithm());
     for (const Json& element : hash_elements(input)) {
         if (element.is_string()) {
             digest.feed(element.get_ref<const std::string&>());
@@ -73,8 +91,8 @@ std::string sha512_hex(std::string_view hash_input) {
     return digest.finish_hex();
 }
 
-std::string sha256_text_hex(std::string_view text) { return text_digest_hex(EVP_sha256(), text); }
+std::string sha256_text_hex(std::string_view text) { return text_digest_hex(sha256_algorithm(), text); }
 
-std::string sha512_text_hex(std::string_view text) { return text_digest_hex(EVP_sha512(), text); }
+std::string sha512_text_hex(std::string_view text) { return text_digest_hex(sha512_algorithm(), text); }
 
 }  // namespace tq

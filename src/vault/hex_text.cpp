@@ -1,5 +1,8 @@
 #include "vault/hex_text.hpp"
 
+#include <array>
+#include <cstring>
+
 #include "core/failure.hpp"
 
 #include <array>
@@ -7,22 +10,36 @@
 namespace tq {
 namespace {
 
-unsigned char digit_value(char digit) {
-    if (digit >= '0' && digit <= '9') return static_cast<unsigned char>(digit - '0');
-    if (digit >= 'a' && digit <= 'f') return static_cast<unsigned char>(digit - 'a' + 10);
-    if (digit >= 'A' && digit <= 'F') return static_cast<unsigned char>(digit - 'A' + 10);
-    fail("not a hex digit");
-}
+// Both digits of every byte value, so that a byte costs one look-up.
+constexpr std::array<std::array<char, 2>, 256> digit_pairs = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t byte = 0; byte < pairs.size(); ++byte) pairs[byte] = {digits[byte >> 4], digits[byte & 0x0f]};
+    return pairs;
+}();
+
+// The value of every hex digit in either case; any other character maps to
+// a value with the high bit set, so that one test per text finds it.
+constexpr unsigned char not_a_digit = 0x80;
+constexpr std::array<unsigned char, 256> digit_values = [] {
+    std::array<unsigned char, 256> values{};
+    values.fill(not_a_digit);
+    for (unsigned char digit = 0; digit < 10; ++digit) values['0' + digit] = digit;
+    for (unsigned char digit = 0; digit < 6; ++digit) {
+        values['a' + digit] = static_cast<unsigned char>(10 + digit);
+        values['A' + digit] = static_cast<unsigned char>(10 + digit);
+    }
+    return values;
+}();
 
 }  // namespace
 
 std::string hex_lower(std::span<const unsigned char> bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
+    std::string text(bytes.size() * 2, '\0');
+    char* out = text.data();
     for (const unsigned char byte : bytes) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 0x0f]);
+        std::memcpy(out, digit_pairs[byte].data(), 2);
+        out += 2;
     }
     return text;
 }
@@ -33,19 +50,25 @@ std::string hex_lower(std::span<const std::byte> bytes) {
 
 std::vector<unsigned char> bytes_from_hex(std::string_view text) {
     if (text.size() % 2 != 0) fail("hex text of odd length");
-    std::vector<unsigned char> bytes;
-    bytes.reserve(text.size() / 2);
-    for (std::size_t at = 0; at < text.size(); at += 2) {
-        bytes.push_back(static_cast<unsigned char>(digit_value(text[at]) << 4 | digit_value(text[at + 1])));
+    std::vector<unsigned char> bytes(text.size() / 2);
+    unsigned char seen = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const unsigned char high = digit_values[static_cast<unsigned char>(text[2 * at])];
+        const unsigned char low = digit_values[static_cast<unsigned char>(text[2 * at + 1])];
+        seen |= high | low;
+        bytes[at] = static_cast<unsigned char>(high << 4 | low);
     }
+    if (seen & not_a_digit) fail("not a hex digit");
     return bytes;
 }
 
 std::string random_hex(RandomSource& source, std::uint32_t n) {
     std::array<std::byte, random_draw_bytes> bytes{};
     source.fill(bytes);
-    std::string text = hex_lower(bytes);
-    if (n > text.size()) fail("more random characters asked for than one draw gives");
+    if (n > 2 * bytes.size()) fail("more random characters asked for than one draw gives");
+    // The first n characters of the draw's hex text come from its first
+    // bytes alone; the rest of the draw is never written out.
+    std::string text = hex_lower(std::span(bytes).first((n + 1) / 2));
     text.resize(n);
     return text;
 }

@@ -20,6 +20,22 @@ Json sealed_fields(EncryptedText sealed) {
     return fields;
 }
 
+// Room for more members at once: an object's list has const keys, so each
+// time it grew it would copy every member, values and all.
+void make_room(Json& object, std::size_t more) { object.get_ref<Json::object_t&>().reserve(object.size() + more); }
+
+// The compact text of the list of the eight field values (null for a
+// missing one), written from the login itself rather than from a copy.
+std::string field_list_text(const Json& login) {
+    std::string text = "[";
+    for (const char* field : password_fields) {
+        if (text.size() > 1) text.push_back(',');
+        append_compact(text, key_or_null(login, field));
+    }
+    text.push_back(']');
+    return text;
+}
+
 Json restored_integer(const Json& value) {
     constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= largest : value.is_number_integer();
@@ -27,27 +43,27 @@ Json restored_integer(const Json& value) {
     return value.get<std::int64_t>();
 }
 
-Json restored_string(const Json& value) {
+Json restored_string(Json& value) {
     if (!value.is_string()) fail("sealed login field is not a string");
-    return value;
+    return std::move(value);
 }
 
 }  // namespace
 
 void seal_login_fields(Json& login, std::string_view secure_key, RandomSource& random) {
     if (!login.is_object()) return;
-    Json values = Json::array();
-    for (const char* field : password_fields) values.push_back(login.contains(field) ? login[field] : Json());
-    ordered_set(login, "encrypted", sealed_fields(seal_json(random, secure_key, values)));
+    make_room(login, 1);
+    ordered_set(login, "encrypted", sealed_fields(encrypt_text(random, secure_key, field_list_text(login))));
     for (const char* field : password_fields) ordered_remove(login, field);
 }
 
 void open_login_fields(Json& login, std::string_view secure_key) {
     const Json& sealed = member(login, "encrypted");
-    const Json values = open_sealed_json(secure_key, string_member(sealed, "ciphertext"), string_member(sealed, "iv"),
-                                         string_member(sealed, "tag"), string_member(sealed, "len"));
+    Json values = open_sealed_json(secure_key, string_member(sealed, "ciphertext"), string_member(sealed, "iv"),
+                                   string_member(sealed, "tag"), string_member(sealed, "len"));
     if (!values.is_array() || values.size() < password_fields.size()) fail("sealed login fields are incomplete");
     ordered_remove(login, "encrypted");
+    make_room(login, password_fields.size());
     for (std::size_t k = 0; k < password_fields.size(); ++k) {
         ordered_set(login, password_fields[k],
                     k < integer_field_count ? restored_integer(values[k]) : restored_string(values[k]));

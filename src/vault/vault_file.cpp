@@ -32,10 +32,35 @@ std::string updated_profile(const std::string& profile_text, const EncryptedText
     return compact(profile);
 }
 
+// credentials.json as every vault write lays it down, around the
+// ciphertext's hex text.
+constexpr std::string_view vault_file_head = R"({"data":")";
+constexpr std::string_view vault_file_tail = R"("})";
+
+// The compact text of {"data": ciphertext}, put together directly: a hex
+// text needs no escaping, and the long value is copied once.
 std::string vault_file_text(const EncryptedText& vault) {
-    Json file = Json::object();
-    ordered_set(file, "data", vault.ciphertext);
-    return compact(file);
+    std::string text;
+    text.reserve(vault_file_head.size() + vault.ciphertext.size() + vault_file_tail.size());
+    text.append(vault_file_head).append(vault.ciphertext).append(vault_file_tail);
+    return text;
+}
+
+// The "data" text of credentials.json. A file laid down as vault_file_text
+// writes it is taken apart in place, without the JSON reader: with no quote
+// and no backslash between the two ends, the value is exactly the text
+// there, and whatever is not hex in it fails the hex reading just as it
+// would after the JSON reader. Any other file is read as JSON into parsed,
+// which then holds the text.
+std::string_view stored_ciphertext(std::string_view file_text, Json& parsed) {
+    if (file_text.size() >= vault_file_head.size() + vault_file_tail.size() && file_text.starts_with(vault_file_head) &&
+        file_text.ends_with(vault_file_tail)) {
+        const std::string_view inner = file_text.substr(
+            vault_file_head.size(), file_text.size() - vault_file_head.size() - vault_file_tail.size());
+        if (inner.find('"') == std::string_view::npos && inner.find('\\') == std::string_view::npos) return inner;
+    }
+    parsed = parse_json(file_text);
+    return string_member(parsed, "data");
 }
 
 }  // namespace
@@ -59,8 +84,9 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
 VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
     finish_interrupted_replacement(context.working_directory.resolve(settings_folder_from_root));
     const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
-    const Json credentials = parse_json(read_whole_file(context.working_directory.resolve(credentials_from_root)));
-    const std::string& ciphertext = string_member(credentials, "data");
+    const std::string credentials = read_whole_file(context.working_directory.resolve(credentials_from_root));
+    Json parsed_credentials;
+    const std::string_view ciphertext = stored_ciphertext(credentials, parsed_credentials);
     const std::string& initialisation_text = string_member(profile, "iv");
     const std::string& tag = string_member(profile, "tag");
     const Json& length = member(profile, "len");
