@@ -17,6 +17,8 @@ inline constexpr const char* credentials_file_name = "credentials.json";
 inline constexpr const char* settings_folder_from_root = "../dat/settings/";
 inline constexpr const char* profile_settings_from_root = "../dat/settings/profile.json";
 inline constexpr const char* credentials_from_root = "../dat/settings/credentials.json";
+inline constexpr const char* switch_folder_from_root = "../dat/switch/";
+inline constexpr const char* switch_profile_from_root = "../dat/switch/profile.json";
 inline constexpr const char* image_bank_from_root = "../dat/settings/imageBank.json";
 inline constexpr const char* backup_folder_from_root = "../dat/back_file";
 

@@ -169,6 +169,21 @@ void remove_leftover_temporaries(const std::filesystem::path& folder) {
         if (is_temporary_name(entry.filename().string())) remove_step(entry);
 }
 
+void remove_file(const std::filesystem::path& path) { remove_step(path); }
+
+void remove_folder_with_content(const std::filesystem::path& folder) {
+    if (is_missing(folder)) return;
+    for (const auto& entry : list_folder(folder)) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(entry, error).type() == std::filesystem::file_type::directory)
+            remove_folder_with_content(entry);
+        else
+            remove_step(entry);
+    }
+    file_step("remove folder");
+    if (::rmdir(folder.c_str()) != 0 && errno != ENOENT) fail("cannot remove " + folder.string());
+}
+
 void set_file_fault_seam(std::function<void(std::string_view step)> seam) {
     std::lock_guard guard(fault_seam_lock);
     fault_seam = std::move(seam);

@@ -54,9 +54,17 @@ void finish_interrupted_replacement(const std::filesystem::path& folder);
 // temporary file an interrupted write left there.
 void remove_leftover_temporaries(const std::filesystem::path& folder);
 
+// Removes one file; one that is already gone is no failure.
+void remove_file(const std::filesystem::path& path);
+
+// Removes a folder with everything in it, without following links; a
+// folder that is already gone is no failure.
+void remove_folder_with_content(const std::filesystem::path& folder);
+
 // Test seam: the function runs before every step of this unit that changes
-// the disk (create, write, sync, rename, remove), named by the step; what
-// it throws fails that step. An empty function removes the seam.
+// the disk (create, write, sync, rename, remove, create folder, remove
+// folder, sync folder), named by the step; what it throws fails that step.
+// An empty function removes the seam.
 void set_file_fault_seam(std::function<void(std::string_view step)> seam);
 
 // True only when nothing at all (file, folder, link) exists at the path.

@@ -45,6 +45,12 @@ Json parse_json(std::string_view text) {
     return value;
 }
 
+Json parse_object(std::string_view text) {
+    Json value = parse_json(text);
+    if (!value.is_object()) fail("not a JSON object");
+    return value;
+}
+
 std::string compact(const Json& value) { return value.dump(); }
 
 bool is_true(const Json& value) { return value.is_boolean() && value.get<bool>(); }
