@@ -3,6 +3,7 @@
 // that opens: the old pair or the new, never a mix.
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "support/failing_step.hpp"
 #include "vault/vault_file.hpp"
 #include "vault_fixture.hpp"
 
@@ -20,21 +21,7 @@ constexpr const char* old_record =
 constexpr const char* new_record =
     R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[{"secure":"1","n":"new"}]})";
 
-// Fails the k-th disk step from its arming on, once.
-class FailingStep {
-public:
-    explicit FailingStep(int k) {
-        set_file_fault_seam([this, k](std::string_view) {
-            if (++steps_ == k) fail("injected failure");
-        });
-    }
-    FailingStep(const FailingStep&) = delete;
-    FailingStep& operator=(const FailingStep&) = delete;
-    ~FailingStep() { set_file_fault_seam({}); }
-
-private:
-    int steps_ = 0;
-};
+using testing::FailingStep;
 
 class VaultWriteFaults : public ::testing::Test, protected testing::VaultFixture {
 protected:
