@@ -9,6 +9,8 @@
 #include "drives/drive_key_setup.hpp"
 #include "drives/removable_drives.hpp"
 #include "login/entry_passwords.hpp"
+#include "login/image_grid_login.hpp"
+#include "login/login_change.hpp"
 #include "vault/random_commands.hpp"
 #include "vault/save_user_data.hpp"
 
@@ -54,8 +56,8 @@ const std::array<CommandRow, command_count> command_table{{
     {"sync", none, !storage, text, folder, {}},
     {"set_clipboard", data, !storage, null, !folder, {}},
     {"gen_pass_clipboard", data, storage, text, !folder, {}},
-    {"pass_gen_one", data, storage, text, folder, {}},
-    {"new_pass_gen", none, !storage, text, folder, {}},
+    {"pass_gen_one", data, storage, text, folder, bound<pass_gen_one>()},
+    {"new_pass_gen", none, !storage, text, folder, bound<new_pass_gen>()},
     {"gen_mask", data, storage, text, !folder, bound<gen_mask>()},
     {"usb_str_regscan", none, !storage, text, folder, bound<usb_str_regscan>()},
     {"usb_str_scan", data, !storage, text, folder, bound<usb_str_scan>()},

@@ -171,8 +171,8 @@ TEST(CommandTable, EveryBodyFitsItsRowAndTheRowsWithoutOneAreKnown) {
         }
     }
     const std::vector<std::string_view> expected_without_body = {
-        "account_import", "account_recover",    "erase",        "export_dat",   "refresh_seed", "sync",
-        "set_clipboard",  "gen_pass_clipboard", "pass_gen_one", "new_pass_gen",
+        "account_import", "account_recover",    "erase", "export_dat", "refresh_seed", "sync",
+        "set_clipboard",  "gen_pass_clipboard",
     };
     EXPECT_EQ(without_body, expected_without_body);
 }
