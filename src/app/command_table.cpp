@@ -14,6 +14,8 @@
 #include "drives/removable_drives.hpp"
 #include "login/clipboard_copy.hpp"
 #include "login/entry_passwords.hpp"
+#include "login/image_grid_login.hpp"
+#include "login/login_change.hpp"
 #include "vault/random_commands.hpp"
 #include "vault/save_user_data.hpp"
 
@@ -64,8 +66,8 @@ const std::array<CommandRow, command_count> command_table{{
     {"sync", none, !storage, text, folder, chooser, bound<sync>()},
     {"set_clipboard", data, !storage, null, !folder, anywhere, bound<set_clipboard>()},
     {"gen_pass_clipboard", data, storage, text, !folder, anywhere, bound<gen_pass_clipboard>()},
-    {"pass_gen_one", data, storage, text, folder, account, {}},
-    {"new_pass_gen", none, !storage, text, folder, account, {}},
+    {"pass_gen_one", data, storage, text, folder, account, bound<pass_gen_one>()},
+    {"new_pass_gen", none, !storage, text, folder, account, bound<new_pass_gen>()},
     {"gen_mask", data, storage, text, !folder, anywhere, bound<gen_mask>()},
     {"usb_str_regscan", none, !storage, text, folder, anywhere, bound<usb_str_regscan>()},
     {"usb_str_scan", data, !storage, text, folder, account, bound<usb_str_scan>()},

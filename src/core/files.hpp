@@ -65,6 +65,13 @@ void finish_interrupted_replacement(const std::filesystem::path& folder);
 // temporary file an interrupted write left there.
 void remove_leftover_temporaries(const std::filesystem::path& folder);
 
+// Removes one file; one that is already gone is no failure.
+void remove_file(const std::filesystem::path& path);
+
+// Removes a folder with everything in it, without following links; a
+// folder that is already gone is no failure.
+void remove_folder_with_content(const std::filesystem::path& folder);
+
 // True only when nothing at all (file, folder, link) exists at the path.
 [[nodiscard]] bool is_missing(const std::filesystem::path& path);
 

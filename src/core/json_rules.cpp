@@ -136,6 +136,11 @@ std::string compact(const Json& value) {
     append_compact(text, value);
     return text;
 }
+Json parse_object(std::string_view text) {
+    Json value = parse_json(text);
+    if (!value.is_object()) fail("not a JSON object");
+    return value;
+}
 
 bool is_true(const Json& value) { return value.is_boolean() && value.get<bool>(); }
 

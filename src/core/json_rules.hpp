@@ -21,6 +21,9 @@ inline constexpr std::size_t deepest_json_nesting = 128;
 // deepest_json_nesting) ends the command.
 [[nodiscard]] Json parse_json(std::string_view text);
 
+// Parses a record that keys are set in: a JSON object, else it fails.
+[[nodiscard]] Json parse_object(std::string_view text);
+
 // Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is.
 [[nodiscard]] std::string compact(const Json& value);
 

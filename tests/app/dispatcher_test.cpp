@@ -173,7 +173,7 @@ TEST(CommandTable, EveryBodyFitsItsRowAndTheRowsWithoutOneAreKnown) {
             EXPECT_EQ(row.body.answers_text, row.answer == AnswerKind::text) << row.name;
         }
     }
-    const std::vector<std::string_view> expected_without_body = {"refresh_seed", "pass_gen_one", "new_pass_gen"};
+    const std::vector<std::string_view> expected_without_body = {"refresh_seed"};
     EXPECT_EQ(without_body, expected_without_body);
 }
 

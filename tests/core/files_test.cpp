@@ -1,8 +1,13 @@
 #include "core/files.hpp"
+#include "core/failure.hpp"
+#include "core/file_faults.hpp"
 #include "core/working_directory.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace tq {
 namespace {
@@ -38,6 +43,37 @@ TEST(Files, MissingMeansNothingAtAllAndFoldersAreMadeOneLevelAtATime) {
     create_folder(folder.path() / "dat");
     EXPECT_ANY_THROW(create_folder(folder.path() / "dat"));
     EXPECT_ANY_THROW((void)read_whole_file(folder.path() / "absent.json"));
+}
+
+TEST(Files, FolderRemovalTakesEverythingInsideButNothingALinkLeadsTo) {
+    testing::TempFolder folder;
+    const auto outside = folder.path() / "outside";
+    fs::create_directories(outside);
+    write_whole_file(outside / "kept", "kept");
+    const auto doomed = folder.path() / "switch";
+    fs::create_directories(doomed / "inner");
+    write_whole_file(doomed / "profile.json", "{}");
+    write_whole_file(doomed / "inner" / "4matrix.json", "{}");
+    fs::create_directory_symlink(outside, doomed / "link");
+    remove_folder_with_content(doomed);
+    EXPECT_TRUE(is_missing(doomed));
+    EXPECT_EQ(read_whole_file(outside / "kept"), "kept");
+    remove_folder_with_content(doomed);
+    remove_file(outside / "kept");
+    EXPECT_TRUE(is_missing(outside / "kept"));
+    remove_file(outside / "kept");
+}
+
+TEST(Files, EveryRemovalPassesTheFaultSeam) {
+    testing::TempFolder folder;
+    create_folder(folder.path() / "switch");
+    write_whole_file(folder.path() / "switch" / "profile.json", "{}");
+    {
+        // The file goes at the first step; the folder's own removal fails.
+        const InjectedFileFaults faults(2, InjectedFileFaults::Then::recover);
+        EXPECT_THROW(remove_folder_with_content(folder.path() / "switch"), CommandFailure);
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path() / "switch"));
 }
 
 TEST(WorkingDirectory, MovesByRelativeStepsAndStaysWhenTheTargetIsNoFolder) {

@@ -65,6 +65,11 @@ TEST(JsonRules, MalformedTextFails) {
     for (const char* text : {"", "{", "[1] x", "\"\xff\"", "{'a':1}"}) EXPECT_ANY_THROW((void)parse_json(text)) << text;
 }
 
+TEST(JsonRules, ARecordToSetKeysInIsAnObject) {
+    EXPECT_EQ(compact(parse_object(R"( {"a":1} )")), R"({"a":1})");
+    for (const char* text : {"null", "[]", "1", "\"{}\""}) EXPECT_ANY_THROW((void)parse_object(text)) << text;
+}
+
 std::string nested(std::size_t depth, const std::string& inner = "") {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }

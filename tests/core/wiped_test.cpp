@@ -24,7 +24,8 @@ struct InspectingAllocator {
     T* allocate(std::size_t count) { return std::allocator<T>().allocate(count); }
     void deallocate(T* memory, std::size_t count) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(memory);
-        freed_with_secret.push_back(std::any_of(bytes, bytes + count * sizeof(T), [](unsigned char b) { return b != 0; }));
+        freed_with_secret.push_back(
+            std::any_of(bytes, bytes + count * sizeof(T), [](unsigned char b) { return b != 0; }));
         std::allocator<T>().deallocate(memory, count);
     }
     bool operator==(const InspectingAllocator&) const { return true; }
@@ -39,9 +40,7 @@ TEST(Wiped, ASecretIsZeroBeforeItsMemoryIsFreed) {
         Wiped<InspectedText> secret(InspectedText(64, 's'));
         EXPECT_EQ(secret->size(), 64u);
     }
-    {
-        InspectedText unwiped(64, 's');
-    }
+    { InspectedText unwiped(64, 's'); }
     EXPECT_EQ(freed_with_secret, (std::vector<bool>{false, true}));
 }
 

@@ -1,5 +1,5 @@
-#include "core/failure.hpp"
 #include "login/login_material.hpp"
+#include "core/failure.hpp"
 #include "login_samples.hpp"
 
 #include <gtest/gtest.h>

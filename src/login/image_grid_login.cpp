@@ -1,0 +1,157 @@
+#include "login/image_grid_login.hpp"
+
+#include "core/account_paths.hpp"
+#include "core/failure.hpp"
+#include "core/files.hpp"
+#include "core/json_rules.hpp"
+#include "drives/drive_key_lookup.hpp"
+#include "login/login_change.hpp"
+#include "login/login_keys.hpp"
+#include "login/login_material.hpp"
+#include "login/login_state.hpp"
+#include "vault/vault_file.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace tq {
+namespace {
+
+constexpr const char* incorrect = "incorrect";
+
+struct LoginRequest {
+    std::string folder;
+    std::vector<std::string> entries;
+};
+
+LoginRequest read_login_request(const std::string& text) {
+    const Json request = parse_json(text);
+    LoginRequest parsed{.folder = string_member(request, "folder"), .entries = {}};
+    require_settings_folder(parsed.folder);
+    const Json& pass = member(request, "pass");
+    if (!pass.is_array()) fail("pass is not a list");
+    parsed.entries.reserve(pass.size());
+    for (const Json& picture : pass) {
+        if (!picture.is_string()) fail("a picked picture is not a text");
+        parsed.entries.push_back(picture.get<std::string>());
+    }
+    return parsed;
+}
+
+// The profile the keys derive with: the settings profile, or for the
+// replacement grid of a change its pending copy. The settings profile must
+// exist in either case.
+Json login_profile(const std::string& folder, const WorkingDirectory& here) {
+    std::string text = read_whole_file(here.resolve(profile_settings_from_root));
+    if (folder == "switch") text = read_whole_file(here.resolve(switch_profile_from_root));
+    return parse_json(text);
+}
+
+enum class LoginBranch { normal, first_login, current_grid_of_change, new_grid_of_change };
+
+LoginBranch login_branch(const Json& profile, const std::string& folder) {
+    const Json& change = key_or_null(profile, "set_new_pass");
+    if (!change.is_boolean()) fail("set_new_pass is not a boolean");
+    if (change.get<bool>())
+        return folder == "switch" ? LoginBranch::new_grid_of_change : LoginBranch::current_grid_of_change;
+    const Json& set = key_or_null(profile, "set");
+    if (!set.is_boolean()) fail("set is not a boolean");
+    return set.get<bool>() ? LoginBranch::normal : LoginBranch::first_login;
+}
+
+std::string mode_answer(const char* mode, const std::string& vault_text) {
+    Json answer = Json::object();
+    ordered_set(answer, "mode", mode);
+    ordered_set(answer, "data", vault_text);
+    return compact(answer);
+}
+
+std::string first_login(const LoginKeys& keys, const std::string& plain_vault, Context& context) {
+    write_vault(keys.vault_key, keys.secure_key, plain_vault, context);
+    const VaultReading vault = read_vault(keys.vault_key, keys.secure_key, context);
+    const auto profile_path = context.working_directory.resolve(profile_settings_from_root);
+    Json profile = parse_object(read_whole_file(profile_path));
+    ordered_set(profile, "set", true);
+    replace_file_atomically(profile_path, compact(profile));
+    return mode_answer("FIRST", vault.text);
+}
+
+// The current grid's login_state with this request's piece list and piece
+// length, which the commit derives the new second mask from.
+std::string change_state(Json current_grid_state, const LoginMaterial& material) {
+    ordered_set(current_grid_state, "full_chunk", full_chunk_text(material.full_chunk));
+    ordered_set(current_grid_state, "iterations", material.piece_length);
+    return compact(current_grid_state);
+}
+
+// Everything the branch needs that can be refused is read before the
+// derivation, so that a refused login costs no Argon2id run.
+struct BranchInputs {
+    LoginBranch branch;
+    std::string credentials;
+    Json current_grid_state;
+};
+
+BranchInputs read_branch_inputs(const Json& profile, const std::string& folder, const LoginSlots& slots,
+                                const WorkingDirectory& here) {
+    BranchInputs inputs{.branch = login_branch(profile, folder),
+                        .credentials = read_whole_file(here.resolve(credentials_from_root)),
+                        .current_grid_state = Json()};
+    if (inputs.branch == LoginBranch::new_grid_of_change) inputs.current_grid_state = parse_object(slots.login_state);
+    return inputs;
+}
+
+std::string run_branch(BranchInputs& inputs, const LoginKeys& keys, const LoginMaterial& material, Context& context) {
+    switch (inputs.branch) {
+    case LoginBranch::normal: {
+        const VaultReading vault = read_vault(keys.vault_key, keys.secure_key, context);
+        return vault.opened ? mode_answer("NORM", vault.text) : incorrect;
+    }
+    case LoginBranch::first_login: return first_login(keys, inputs.credentials, context);
+    case LoginBranch::current_grid_of_change:
+        return read_vault(keys.vault_key, keys.secure_key, context).opened ? "second_pass" : incorrect;
+    case LoginBranch::new_grid_of_change:
+        return commit_new_login(keys.hash_one_done, change_state(std::move(inputs.current_grid_state), material),
+                                context);
+    }
+    fail("unknown login branch");
+}
+
+}  // namespace
+
+LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Context& context) {
+    LoginRequest request = read_login_request(request_text);
+    const WorkingDirectory& here = context.working_directory;
+    // A vault or grid replacement that a crash cut short after its commit
+    // point is finished first, so that the login sees one whole state.
+    finish_interrupted_replacement(here.resolve(settings_folder_from_root));
+    std::string drive_key = usb_str_scan(request.folder, context);
+    if (drive_key == "fail") return {.answer = "usb_fail", .slots = std::move(slots)};
+    if (drive_key != "0") request.entries.push_back(std::move(drive_key));
+    const Json profile = login_profile(request.folder, here);
+    BranchInputs inputs = read_branch_inputs(profile, request.folder, slots, here);
+    const LoginMaterial material = build_login_material(request.entries);
+    LoginKeys keys = derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length);
+    std::string answer = run_branch(inputs, keys, material, context);
+    std::string state = login_state_text(keys, material);
+    return {.answer = std::move(answer),
+            .slots = {.secure_key = std::move(keys.secure_key),
+                      .generator_secret = std::move(keys.generator_secret),
+                      .vault_key = std::move(keys.vault_key),
+                      .login_state = std::move(state)}};
+}
+
+std::string pass_gen_one(const std::string& data, Storage& storage, Context& context) {
+    LoginSlots slots{.secure_key = get_slot(secure_key_slot, storage),
+                     .generator_secret = get_slot(generator_secret_slot, storage),
+                     .vault_key = get_slot(vault_key_slot, storage),
+                     .login_state = get_slot(login_state_slot, storage)};
+    LoginResult result = unlock_vault(data, std::move(slots), context);
+    set_slot(secure_key_slot, std::move(result.slots.secure_key), storage);
+    set_slot(generator_secret_slot, std::move(result.slots.generator_secret), storage);
+    set_slot(vault_key_slot, std::move(result.slots.vault_key), storage);
+    set_slot(login_state_slot, std::move(result.slots.login_state), storage);
+    return result.answer;
+}
+
+}  // namespace tq

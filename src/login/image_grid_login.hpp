@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/storage.hpp"
+#include "platform/context.hpp"
+
+#include <string>
+
+namespace tq {
+
+// The four Storage values a login reads and renews, in slot order.
+struct LoginSlots {
+    std::string secure_key;
+    std::string generator_secret;
+    std::string vault_key;
+    std::string login_state;
+};
+
+// What a login gives back: the page's answer and the slots' new values.
+struct LoginResult {
+    std::string answer;
+    LoginSlots slots;
+};
+
+// The login of the account whose root is the working directory, from the
+// request {"folder": "settings" or "switch", "pass": the picked pictures},
+// checked before any file is read. The drive key the folder's profile may
+// require joins the pictures as their last entry; when no drive holds it the
+// answer is "usb_fail" with the slots as they came and nothing else read or
+// written. Otherwise the keys derive from the entries and the folder's
+// profile, and its "set_new_pass" and "set" choose what they open:
+// - a normal login: {"mode":"NORM","data":vault text} or "incorrect";
+// - a first login: the plain vault is encrypted, "set" becomes true, and
+//   the answer is {"mode":"FIRST","data":vault text};
+// - the current grid of a change: "second_pass" or "incorrect";
+// - the replacement grid of a change, with the current grid's login_state
+//   in the incoming slots: the change is committed, answering "done".
+// Every answer but "usb_fail" comes with the derived keys and their
+// login_state, also "incorrect". Touches no slot itself.
+[[nodiscard]] LoginResult unlock_vault(const std::string& request, LoginSlots slots, Context& context);
+
+// Command: the login with the current slots; its new values are written
+// only once it has succeeded, so a failure leaves every slot as it was.
+[[nodiscard]] std::string pass_gen_one(const std::string& data, Storage& storage, Context& context);
+
+}  // namespace tq

@@ -1,0 +1,113 @@
+#include "login/login_change.hpp"
+
+#include "core/account_paths.hpp"
+#include "core/failure.hpp"
+#include "core/files.hpp"
+#include "core/json_rules.hpp"
+#include "login/login_keys.hpp"
+#include "login/login_state.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace tq {
+namespace {
+
+// "full_chunk": a text holding a JSON list of decimal texts.
+std::vector<BigInteger> read_full_chunk(const Json& state) {
+    const Json list = parse_json(string_member(state, "full_chunk"));
+    if (!list.is_array()) fail("full_chunk holds no list");
+    std::vector<std::string> texts;
+    texts.reserve(list.size());
+    for (const Json& text : list) {
+        if (!text.is_string()) fail("full_chunk holds a value that is not a text");
+        texts.push_back(text.get<std::string>());
+    }
+    return decimal_to_bigints(texts);
+}
+
+// "iterations": a non-negative integer, of which the low 32 bits count.
+std::uint32_t read_iterations(const Json& state) {
+    const Json& iterations = member(state, "iterations");
+    if (!iterations.is_number_unsigned()) fail("iterations is not a non-negative integer");
+    return static_cast<std::uint32_t>(iterations.get<std::uint64_t>());
+}
+
+// The second password that O1 and the replacement's pieces derive with both
+// masks 0: a later login with the new grid, whose first mask turns its
+// hash_one_done into O1, picks the same pieces.
+BigInteger unmasked_second_password(const BigInteger& current_hash_one_done, Json profile,
+                                    const std::vector<BigInteger>& full_chunk, std::uint32_t piece_length) {
+    ordered_set(profile, "mask_one", "0");
+    ordered_set(profile, "mask_two", "0");
+    return derive_login_keys(current_hash_one_done, profile, full_chunk, piece_length).hash_two_done;
+}
+
+void close_change(Json& profile, const Json& pending, const BigInteger& mask_one, const BigInteger& mask_two) {
+    ordered_set(profile, "account", true);
+    ordered_set(profile, "config", true);
+    ordered_set(profile, "theme", key_or_null(pending, "theme"));
+    ordered_set(profile, "grid", key_or_null(pending, "grid"));
+    ordered_set(profile, "set", true);
+    ordered_set(profile, "set_new_pass", false);
+    ordered_set(profile, "mask_one", mask_one.decimal());
+    ordered_set(profile, "mask_two", mask_two.decimal());
+    ordered_set(profile, "hardware_key", key_or_null(pending, "hardware_key"));
+    ordered_set(profile, "usb_path", key_or_null(pending, "usb_path"));
+}
+
+}  // namespace
+
+std::string new_pass_gen(Context& context) {
+    const auto settings = context.working_directory.resolve(settings_folder_from_root);
+    // A vault write cut short after its commit point is finished first:
+    // rewriting the profile read before it would drop the new vault fields.
+    finish_interrupted_replacement(settings);
+    std::string before = read_whole_file(settings / profile_file_name);
+    Json profile = parse_object(before);
+    ordered_set(profile, "config", false);
+    ordered_set(profile, "set_new_pass", true);
+    replace_file_atomically(settings / profile_file_name, compact(profile));
+    return before;
+}
+
+LoginChange prepare_login_change(const BigInteger& new_hash_one_done, const std::string& login_state,
+                                 Context& context) {
+    const WorkingDirectory& here = context.working_directory;
+    const Json state = parse_object(login_state);
+    // The hash texts are read as the masks are: quotes stripped, decimal.
+    const BigInteger current_hash_one_done = read_mask(state, "hash_one_done");
+    const std::vector<BigInteger> full_chunk = read_full_chunk(state);
+    const std::uint32_t piece_length = read_iterations(state);
+    finish_interrupted_replacement(here.resolve(settings_folder_from_root));
+    Json profile = parse_object(read_whole_file(here.resolve(profile_settings_from_root)));
+    const BigInteger unmasked = unmasked_second_password(current_hash_one_done, profile, full_chunk, piece_length);
+    const BigInteger mask_two = read_mask(state, "hash_two_done") ^ unmasked;
+    const Json pending = parse_json(read_whole_file(here.resolve(switch_profile_from_root)));
+    LoginChange change;
+    change.old_grid_name = grid_file_name(key_or_null(profile, "grid"));
+    change.new_grid_name = grid_file_name(key_or_null(pending, "grid"));
+    change.new_grid =
+        compact(parse_json(read_whole_file(here.resolve(switch_folder_from_root + change.new_grid_name))));
+    close_change(profile, pending, current_hash_one_done ^ new_hash_one_done, mask_two);
+    change.profile = compact(profile);
+    return change;
+}
+
+void write_login_change(const LoginChange& change, Context& context) {
+    const auto settings = context.working_directory.resolve(settings_folder_from_root);
+    // The profile and the grid it names change as one: a grid of the same
+    // size replaced on its own would show pictures the masks do not fit.
+    const FileReplacement grid_and_profile[] = {{change.new_grid_name, change.new_grid},
+                                                {profile_file_name, change.profile}};
+    replace_files_together(settings, grid_and_profile);
+    if (change.old_grid_name != change.new_grid_name) remove_file(settings / change.old_grid_name);
+    remove_folder_with_content(context.working_directory.resolve(switch_folder_from_root));
+}
+
+std::string commit_new_login(const BigInteger& new_hash_one_done, const std::string& login_state, Context& context) {
+    write_login_change(prepare_login_change(new_hash_one_done, login_state, context), context);
+    return "done";
+}
+
+}  // namespace tq
