@@ -73,15 +73,8 @@ TemporaryFile write_temporary_beside(const std::filesystem::path& path, std::str
     return temporary;
 }
 
-}  // namespace
-
-void sync_folder(const std::filesystem::path& folder) {
-    check_file_operation();
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
-}
-
-std::string read_whole_file(const std::filesystem::path& path) {
+// The file as it is on disk.
+std::string read_file_as_is(const std::filesystem::path& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) fail("cannot open " + path.string());
@@ -99,6 +92,21 @@ std::string read_whole_file(const std::filesystem::path& path) {
     }
     content.resize(filled);
     return content;
+}
+
+}  // namespace
+
+void sync_folder(const std::filesystem::path& folder) {
+    check_file_operation();
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
+}
+
+std::string read_whole_file(const std::filesystem::path& path) {
+    // No reader ever sees half of a committed pair: a record read and then
+    // written back whole would otherwise undo the other half.
+    finish_interrupted_replacement(folder_of(path));
+    return read_file_as_is(path);
 }
 
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
@@ -148,11 +156,13 @@ void replace_files_together(const std::filesystem::path& folder, std::span<const
 void finish_interrupted_replacement(const std::filesystem::path& folder) {
     const std::filesystem::path list = folder / replacement_list_name;
     if (is_missing(list)) return;
-    for (const Json& rename : parse_json(read_whole_file(list))) {
+    for (const Json& rename : parse_json(read_file_as_is(list))) {
         const std::string& from = rename.at(0).get_ref<const std::string&>();
         const std::string& to = rename.at(1).get_ref<const std::string&>();
         require_plain_file_name(from);
         require_plain_file_name(to);
+        // Only a temporary file ever takes a record's place.
+        if (!is_temporary_name(from) || is_temporary_name(to)) fail("not a rename of a replacement");
         if (!is_missing(folder / from)) rename_step(folder / from, folder / to);
     }
     sync_folder(folder);

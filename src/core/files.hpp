@@ -12,6 +12,8 @@
 namespace tq {
 
 // The whole content of a file; fails when it cannot be opened or read.
+// A replacement of several files in its folder that a crash cut short is
+// finished first, so the file is never half of a committed pair.
 [[nodiscard]] std::string read_whole_file(const std::filesystem::path& path);
 
 // Files this program writes are its user's alone, whatever the umask.

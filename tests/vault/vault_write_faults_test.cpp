@@ -46,6 +46,9 @@ TEST_F(VaultWriteFaults, AWriteCutAtAnyStepLeavesTheOldVaultOrTheNew) {
                     cut = true;
                 }
             }
+            // A command that reads the profile and writes it back whole (as
+            // theme_change does) keeps the vault fields that fit the vault.
+            replace_file_atomically(profile_path(), read_whole_file(profile_path()));
             const std::string record = opened();
             EXPECT_TRUE(record == old_record || record == new_record) << "step " << k << ": " << record;
             if (!cut) {
