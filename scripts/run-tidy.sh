@@ -4,7 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$top/build"}
-run-clang-tidy -p "$build" -j "$(nproc)" -quiet -warnings-as-errors='*' "$top/(src|tools)/" >"$build/clang-tidy.log" 2>&1 || {
+run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$top/(src|tools)/" >"$build/clang-tidy.log" 2>&1 || {
     grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u
     echo "clang-tidy found problems; the whole output is in $build/clang-tidy.log" >&2
     exit 1

@@ -15,7 +15,8 @@ std::vector<RemovableVolume> FolderDriveListing::volumes() {
         if (entry.is_directory(error))
             listed.push_back({.label = entry.path().filename().string(), .mount_point = entry.path()});
     }
-    std::ranges::sort(listed, {}, &RemovableVolume::label);
+    std::sort(listed.begin(), listed.end(),
+              [](const RemovableVolume& a, const RemovableVolume& b) { return a.label < b.label; });
     return listed;
 }
 

@@ -63,13 +63,15 @@ std::vector<RemovableVolume> removable_volumes_from_lsblk(std::string_view outpu
     for (const Json& device : devices) {
         if (is_removable_volume(device)) found.push_back(named_volume(device));
     }
-    std::ranges::sort(found, [](const NamedVolume& a, const NamedVolume& b) {
+    std::sort(found.begin(), found.end(), [](const NamedVolume& a, const NamedVolume& b) {
         return ::strverscmp(a.device.c_str(), b.device.c_str()) < 0;
     });
     // A device below two parents is listed twice; it is one volume.
-    const auto repeated = std::ranges::unique(found, {}, &NamedVolume::device);
-    found.erase(repeated.begin(), repeated.end());
+    const auto repeated = std::unique(found.begin(), found.end(),
+                                      [](const NamedVolume& a, const NamedVolume& b) { return a.device == b.device; });
+    found.erase(repeated, found.end());
     std::vector<RemovableVolume> volumes;
+    volumes.reserve(found.size());
     for (auto& each : found) volumes.push_back(std::move(each.volume));
     return volumes;
 }
