@@ -22,6 +22,7 @@ TEST(Utf8Check, AcceptsWellFormedTextOnly) {
         {"\xed\x9f\xbf"sv, true},                          // U+D7FF
         {"\xf4\x8f\xbf\xbf"sv, true},                      // U+10FFFF
         {"\x80"sv, false},                                 // lone continuation
+        {"a\x80"sv, false},                                // continuation after a letter
         {"\xc3"sv, false},                                 // cut off
         {"\xe2\x82"sv, false},
         {"\xc0\xaf"sv, false},  // overlong "/"
@@ -59,6 +60,14 @@ TEST(Utf8Check, ReplacesEachIllFormedSequence) {
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(with_replacement_characters(bytes), text) << ::testing::PrintToString(bytes);
+}
+
+TEST(LowerCase, FullUnicodeMapping) {
+    EXPECT_EQ(lower_case("\u212A"), "k");
+    EXPECT_EQ(lower_case("GitHub"), "github");
+    EXPECT_EQ(lower_case("\u0130"), "i\u0307");
+    EXPECT_EQ(lower_case("\u03A3\u0391\u03A3"), "\u03C3\u03B1\u03C2");
+    EXPECT_EQ(lower_case(std::string("A\0B", 3)), std::string("a\0b", 3));
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "core/unicode_text.hpp"
 #include "data_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -84,14 +83,6 @@ TEST_F(CheckIconsTest, EveryCallReadsTheBankAfresh) {
     EXPECT_EQ(folder.call("check_icons", "github"), no_answer);
     std::filesystem::remove(folder.path("website_image.json"));
     EXPECT_EQ(folder.call("check_icons", "github"), no_answer);
-}
-
-TEST(LowerCaseTest, FullUnicodeMapping) {
-    EXPECT_EQ(lower_case("\u212A"), "k");
-    EXPECT_EQ(lower_case("GitHub"), "github");
-    EXPECT_EQ(lower_case("\u0130"), "i\u0307");
-    EXPECT_EQ(lower_case("\u03A3\u0391\u03A3"), "\u03C3\u03B1\u03C2");
-    EXPECT_EQ(lower_case(std::string("A\0B", 3)), std::string("a\0b", 3));
 }
 
 }  // namespace

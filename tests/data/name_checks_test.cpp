@@ -1,6 +1,5 @@
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
-#include "core/unicode_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +24,6 @@ TEST(GridFileNameTest, SizeTextThenMatrixJson) {
     EXPECT_EQ(grid_file_name(Json::array({1, 2})), "[1,2]matrix.json");
     for (const Json& size : {Json("5"), Json("../x"), Json::array({"a"}), Json{{"k", 1}}})
         EXPECT_THROW((void)grid_file_name(size), std::exception) << size.dump();
-}
-
-TEST(Utf8Test, WellFormedOnly) {
-    for (const std::string& text : {""s, "abc"s, "\u00fc\u20ac\U0001F600"s, "\0"s}) EXPECT_TRUE(is_utf8(text));
-    for (const std::string& text : {"\xff"s, "\xc3"s, "\xc0\xaf"s, "\xed\xa0\x80"s, "\xf4\x90\x80\x80"s, "a\x80"s})
-        EXPECT_FALSE(is_utf8(text)) << text;
 }
 
 }  // namespace

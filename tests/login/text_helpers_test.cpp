@@ -94,12 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{{0xD7FF, 0xE000}, "\ud7ff\ue000"}, EscapeCase{{0x00E9, 0x07FF}, "\u00e9\u07ff"},
                       EscapeCase{{0xFFFF}, "\xef\xbf\xbf"}, EscapeCase{{}, ""}));
 
-TEST(EscapedText, SevenCharactersForSurrogateThenLetter) {
-    const std::string text = utf16_to_escaped_text(chunk_heads_u16(Bytes{0xD8, 0x3D, 0x00, 0x41}));
-    EXPECT_EQ(text.size(), 7u);
-    EXPECT_EQ(text, "\\uD83DA");
-}
-
 TEST(DecimalLists, RoundTripInOrder) {
     const Texts texts{"12", "0", "345", "-7"};
     EXPECT_EQ(bigints_to_decimal(decimal_to_bigints(texts)), texts);

@@ -1,7 +1,7 @@
+#include "vault/digests.hpp"
 #include "core/failure.hpp"
 #include "support/test_services.hpp"
 #include "vault/decimal_text.hpp"
-#include "vault/digests.hpp"
 #include "vault/hex_text.hpp"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,12 @@ TEST(Digests, Sha512KnownAnswers) {
     const char* empty =
         "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
         "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e";
+    const char* quoted_a =
+        "72dd48c5f3cef36c66f5633955719b5cdb5f679539ec39b08790978c3b935fb3"
+        "a143e23fe58c8fea2c62346a65990cab78593b4a53b0d16da23d3263bf8e6f41";
+    const char* one_null =
+        "50f8921dd28887faddc5eb0a9d58456b792fcc12b021010ab8d1d8a06a64cdc7"
+        "7df11e4617fc267408359e9bfedff372c70cdad5fd535e89260dd61e6c33db11";
     const DigestCase cases[] = {
         {R"(["abc"])", abc},
         {R"(["a","bc"])", abc},
@@ -45,16 +51,12 @@ TEST(Digests, Sha512KnownAnswers) {
         // An inner list feeds each element's compact JSON text: ["a"] feeds
         // the three bytes "a" with its quotes, [1,null] feeds "1null".
         // Digests computed independently with Python's hashlib.
-        {R"([["a"]])",
-         "72dd48c5f3cef36c66f5633955719b5cdb5f679539ec39b08790978c3b935fb3"
-         "a143e23fe58c8fea2c62346a65990cab78593b4a53b0d16da23d3263bf8e6f41"},
-        {R"([[1,null]])",
-         "50f8921dd28887faddc5eb0a9d58456b792fcc12b021010ab8d1d8a06a64cdc7"
-         "7df11e4617fc267408359e9bfedff372c70cdad5fd535e89260dd61e6c33db11"},
+        {R"([["a"]])", quoted_a},
+        {R"(["\"a\""])", quoted_a},
+        {R"([[1,null]])", one_null},
+        {R"(["1null"])", one_null},
     };
     for (const auto& [input, digest] : cases) EXPECT_EQ(sha512_hex(input), digest) << input;
-    EXPECT_EQ(sha512_hex(R"([["a"]])"), sha512_hex(R"(["\"a\""])"));
-    EXPECT_EQ(sha512_hex(R"([[1,null]])"), sha512_hex(R"(["1null"])"));
 }
 
 TEST(Digests, RefuseInputsOfTheWrongKind) {
