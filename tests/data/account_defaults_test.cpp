@@ -1,8 +1,8 @@
-#include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 #include "data/account_records.hpp"
+#include "support/account_fixture.hpp"
 #include "support/test_services.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::account_id;
-using testing::AccountTree;
+using testing::AccountFixture;
 using testing::folder_names;
 
 bool only_chars(const std::string& text, const char* allowed) {
@@ -22,8 +22,9 @@ bool only_chars(const std::string& text, const char* allowed) {
 }
 
 TEST(WriteAccountDefaults, GivesAnAccountHoldingOnlyRootItsTree) {
-    AccountTree tree(R"({"accounts":[{"name":"Ann","image":"data:image/png;base64,AA","id":")" + account_id +
-                     R"("}]})");
+    AccountFixture tree(R"({"accounts":[{"name":"Ann","image":"data:image/png;base64,AA","id":")" + account_id +
+                        R"("}]})");
+    tree.enter_account();
     write_account_defaults(tree.context());
 
     EXPECT_EQ(folder_names(tree.account()), (std::vector<std::string>{"dat", "root"}));
@@ -70,7 +71,8 @@ TEST(WriteAccountDefaults, GivesAnAccountHoldingOnlyRootItsTree) {
 }
 
 TEST(WriteAccountDefaults, LeavesEveryExistingFileExactlyAlone) {
-    AccountTree tree;
+    AccountFixture tree;
+    tree.enter_account();
     write_account_defaults(tree.context());
     write_whole_file(tree.settings() / "profile.json", "");
     write_whole_file(tree.settings() / "credentials.json", "not json at all");
@@ -87,7 +89,8 @@ TEST(WriteAccountDefaults, LeavesEveryExistingFileExactlyAlone) {
 }
 
 TEST(WriteAccountDefaults, DrawsFreshRandomValuesOnEveryRun) {
-    AccountTree tree;
+    AccountFixture tree;
+    tree.enter_account();
     write_account_defaults(tree.context());
     write_account_defaults(tree.context());
     fs::remove(tree.settings() / "profile.json");
@@ -100,7 +103,8 @@ TEST(WriteAccountDefaults, DrawsFreshRandomValuesOnEveryRun) {
 }
 
 TEST(WriteAccountDefaults, WithoutAProfileListMakesTheFoldersThenFails) {
-    AccountTree tree;
+    AccountFixture tree;
+    tree.enter_account();
     fs::remove(tree.base() / "dat" / "index.json");
     EXPECT_THROW(write_account_defaults(tree.context()), CommandFailure);
     EXPECT_TRUE(fs::is_directory(tree.settings()));
@@ -110,14 +114,16 @@ TEST(WriteAccountDefaults, WithoutAProfileListMakesTheFoldersThenFails) {
 
 TEST(WriteAccountDefaults, FailsOnADamagedProfileListAfterTheFolders) {
     for (const char* list : {"", "{", "\xff"}) {
-        AccountTree tree(list);
+        AccountFixture tree(list);
+        tree.enter_account();
         EXPECT_THROW(write_account_defaults(tree.context()), CommandFailure) << list;
         EXPECT_TRUE(fs::is_empty(tree.settings())) << list;
     }
 }
 
 TEST(WriteAccountDefaults, TakesAFileWhereAFolderBelongsAsPresent) {
-    AccountTree tree;
+    AccountFixture tree;
+    tree.enter_account();
     write_whole_file(tree.account() / "dat", "");
     EXPECT_THROW(write_account_defaults(tree.context()), CommandFailure);
     EXPECT_EQ(read_whole_file(tree.account() / "dat"), "");

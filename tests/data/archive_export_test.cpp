@@ -1,11 +1,11 @@
 #include "data/archive_export.hpp"
-#include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 #include "data/account_records.hpp"
 #include "data/archive_import.hpp"
+#include "support/account_fixture.hpp"
 #include "tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace tq {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::AccountTree;
+using testing::AccountFixture;
 
 // The stamp of the tests' fixed clock.
 const std::string stamp = "20240102030405120UTC";
@@ -35,12 +35,13 @@ std::string run(const std::string& command) {
 class ExportDatTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        tree.enter_account();
         write_account_defaults(tree.context());
         write_whole_file(tree.settings() / "4matrix.json", R"({"images":[]})");
     }
     [[nodiscard]] const fs::path& working_directory() { return tree.context().working_directory.current(); }
 
-    AccountTree tree;
+    AccountFixture tree;
 };
 
 TEST_F(ExportDatTest, AFreshProfileWithAGridExportsItsFiveFilesReadableByTarAndGzip) {
@@ -60,7 +61,8 @@ TEST_F(ExportDatTest, AFreshProfileWithAGridExportsItsFiveFilesReadableByTarAndG
     EXPECT_EQ(names, (std::vector<std::string>{"4matrix.json", "credentials.json", "imageBank.json", "profile.json",
                                                "temp.json"}));
     // Nothing but the archive was written beside it.
-    EXPECT_EQ(testing::folder_names(tree.base()), (std::vector<std::string>{"backup" + stamp + ".tar.gz", "dat"}));
+    EXPECT_EQ(testing::folder_names(tree.base()),
+              (std::vector<std::string>{"backup" + stamp + ".tar.gz", "dat", "index_root"}));
 }
 
 TEST_F(ExportDatTest, TheStampFollowsTheChosenPathWithoutSeparator) {

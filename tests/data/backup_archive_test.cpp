@@ -1,9 +1,9 @@
 #include "data/backup_archive.hpp"
-#include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 #include "data/backups.hpp"
+#include "support/account_fixture.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -11,7 +11,6 @@
 #include <zlib.h>
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <map>
@@ -22,7 +21,7 @@ namespace tq {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::AccountTree;
+using testing::AccountFixture;
 
 struct StoredEntry {
     mode_t type;
@@ -70,10 +69,11 @@ std::string gunzip(const fs::path& path) {
 class BackupArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        tree.enter_account();
         write_account_defaults(tree.context());
         write_whole_file(tree.settings() / "4matrix.json", R"({"images":[]})");
     }
-    AccountTree tree;
+    AccountFixture tree;
     fs::path archive_path = tree.base() / "out.tar.gz";
 };
 

@@ -1,4 +1,4 @@
-#include "data_folder.hpp"
+#include "support/account_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ protected:
     CheckIconsTest() {
         folder.add_account(id, "{}");
         folder.write("website_image.json", "\n    " + compact(small_bank()) + "\n    ");
-        folder.start_in("dat/accounts/" + id + "/root");
+        folder.enter_account(id);
     }
-    DataFolder folder;
+    AccountFixture folder;
 };
 
 struct IconCase {

@@ -1,8 +1,7 @@
-#include "data_folder.hpp"
+#include "support/account_fixture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace tq::testing {
@@ -15,21 +14,11 @@ const std::string pending = account + "dat/switch/";
 
 class GridCommandsTest : public ::testing::Test {
 protected:
-    GridCommandsTest() { start_with(sample_profile(id)); }
-
-    void start_with(const Json& profile) {
-        folder.add_account(id, compact(profile));
-        folder.start_in(account + "root");
+    GridCommandsTest() {
+        folder.add_account(id, compact(sample_profile(id)));
+        folder.enter_account(id);
     }
-    [[nodiscard]] std::vector<std::string> files_in(const std::string& relative) const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path(relative)))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    DataFolder folder;
+    AccountFixture folder;
 };
 
 const std::string grid_five = R"({"base64Grid":["QQ==","Qg=="],"z":1})";
@@ -64,7 +53,7 @@ TEST_F(GridCommandsTest, ReplacementGridBecomesAPendingCopy) {
     EXPECT_EQ(folder.read(settings + "profile.json"), compact(settings_after));
     EXPECT_EQ(folder.read(settings + "3matrix.json"), "old grid");
     EXPECT_FALSE(folder.exists(settings + "5matrix.json"));
-    EXPECT_EQ(files_in(pending), (std::vector<std::string>{"5matrix.json", "profile.json"}));
+    EXPECT_EQ(folder_names(folder.path(pending)), (std::vector<std::string>{"5matrix.json", "profile.json"}));
     EXPECT_EQ(folder.read(pending + "5matrix.json"), grid_five);
     Json pending_profile = settings_after;
     pending_profile["grid"] = 5;

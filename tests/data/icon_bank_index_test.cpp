@@ -7,7 +7,7 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "data_folder.hpp"
+#include "support/account_fixture.hpp"
 
 namespace tq::testing {
 namespace {
@@ -30,7 +30,7 @@ protected:
     IconBankChangeTest() {
         folder.add_account(id, "{}");
         folder.write("website_image.json", bank("github", "data:aaaa"));
-        folder.start_in("dat/accounts/" + id + "/root");
+        folder.enter_account(id);
     }
 
     // Rewrites the bank in place (same file, same length) and puts its old
@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
 
-    DataFolder folder;
+    AccountFixture folder;
 };
 
 TEST_F(IconBankChangeTest, ARewriteOfTheSameSizeAndTimesCountsFromTheNextCall) {

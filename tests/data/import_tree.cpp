@@ -30,7 +30,8 @@ SettingsFiles archived_settings(const std::string& id) {
             {"5matrix.json", R"({"grid":"new"})"}};
 }
 
-ImportTree::ImportTree() : AccountTree(listed_profiles()) {
+ImportTree::ImportTree() : AccountFixture(listed_profiles()) {
+    enter_account();
     write_account_defaults(context());
     Json profile = parse_json(read_whole_file(settings() / "profile.json"));
     profile["account"] = true;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account_tree.hpp"
 #include "archive_fixtures.hpp"
 #include "core/json_rules.hpp"
+#include "support/account_fixture.hpp"
 #include "tree_snapshot.hpp"
 
 #include <filesystem>
@@ -27,7 +27,7 @@ using SettingsFiles = std::map<std::string, std::string>;
 // An account tree ready to import over: the profile is listed second as
 // "Old" (after another profile), has its own settings with a 4 x 4 grid
 // file and one automatic back-up, and the context stands in its "root".
-class ImportTree : public AccountTree {
+class ImportTree : public AccountFixture {
 public:
     ImportTree();
 

@@ -1,8 +1,8 @@
 // A whole profile life through the headless driver, from an empty start
 // folder: the files and the working directory are checked after each step.
-#include "account_tree.hpp"
 #include "core/files.hpp"
 #include "headless_driver.hpp"
+#include "support/account_fixture.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@ namespace tq {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::answer;
 using testing::folder_names;
 using Names = std::vector<std::string>;
 
@@ -23,8 +24,6 @@ std::string call(HeadlessDriver& driver, const std::string& command, const std::
     if (!data.empty()) line["args"] = {{"data", data}};
     return driver.run_line(compact(line));
 }
-
-std::string answer(const std::string& text) { return compact(Json{{"answer", text}}); }
 
 Json profile_at(const fs::path& account) {
     return parse_json(read_whole_file(account / "dat" / "settings" / "profile.json"));

@@ -1,4 +1,4 @@
-#include "data_folder.hpp"
+#include "support/account_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ const std::string id_b(64, 'b');
 
 class ProfileListTest : public ::testing::Test {
 protected:
-    DataFolder folder;
+    AccountFixture folder;
 };
 
 TEST_F(ProfileListTest, LoadProfileAnswersTheListUnparsed) {

@@ -1,8 +1,8 @@
 #include "data/profile_removal.hpp"
-#include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
+#include "support/account_fixture.hpp"
 #include "tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@ std::string entry(const std::string& name, const std::string& id) {
 
 class EraseTest : public ::testing::Test {
 protected:
+    EraseTest() { tree.enter_account(); }
+
     // An entered profile with its data, under the given profile list.
     void enter(const std::string& list) {
         write_whole_file(list_path(), list);
@@ -32,7 +34,7 @@ protected:
         EXPECT_EQ(working_directory(), tree.base());
     }
 
-    testing::AccountTree tree;
+    testing::AccountFixture tree;
 };
 
 TEST_F(EraseTest, AProfileListedTwiceLosesOnlyItsFirstEntry) {

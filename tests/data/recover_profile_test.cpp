@@ -1,4 +1,4 @@
-#include "data_folder.hpp"
+#include "support/account_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(RecoverProfileTest, Cases) {
         {"list not JSON", "[", {{"bb", "{}"}}, no_answer, ""},
     };
     for (const auto& item : cases) {
-        DataFolder folder;
+        AccountFixture folder;
         folder.write("dat/index.json", item.list);
         for (const auto& [id, record] : item.accounts) {
             if (record.empty())

@@ -1,4 +1,4 @@
-#include "data_folder.hpp"
+#include "support/account_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ protected:
     SettingsCommandsTest() {
         folder.add_account(id, compact(sample_profile(id)));
         folder.write(settings + "imageBank.json", R"({"images":[]})");
-        folder.start_in("dat/accounts/" + id + "/root");
+        folder.enter_account(id);
     }
-    DataFolder folder;
+    AccountFixture folder;
 };
 
 TEST_F(SettingsCommandsTest, BankRoundTripKeepsAnyTextByteForByte) {

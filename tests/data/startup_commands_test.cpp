@@ -1,9 +1,9 @@
 #include "data/startup_commands.hpp"
-#include "account_tree.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 #include "headless_driver.hpp"
+#include "support/account_fixture.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace tq {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::AccountTree;
+using testing::AccountFixture;
 using testing::fixed_services;
 using testing::folder_names;
 
@@ -112,15 +112,15 @@ TEST(InitialStartupProfile, LeavesAnExistingProfileListAlone) {
 }
 
 // Writes the defaults, then gives profile.json the flags of a case.
-void set_profile_flags(AccountTree& tree, const char* account, const char* config) {
+void set_profile_flags(AccountFixture& tree, const char* account, const char* config) {
     write_account_defaults(tree.context());
-    Json profile = parse_json(read_whole_file(tree.settings() / "profile.json"));
+    Json profile = tree.profile();
     if (account) ordered_set(profile, "account", parse_json(account));
     if (config)
         ordered_set(profile, "config", parse_json(config));
     else
         profile.erase("config");
-    write_whole_file(tree.settings() / "profile.json", compact(profile));
+    tree.write_profile(compact(profile));
 }
 
 TEST(InitialStartup, AnswersByTheJsonKindOfTheFlags) {
@@ -134,7 +134,8 @@ TEST(InitialStartup, AnswersByTheJsonKindOfTheFlags) {
         {"1", "true", "new"},    {"null", "true", "new"},      {"false", "false", "new"},
     };
     for (const auto& [account, config, answer] : cases) {
-        AccountTree tree;
+        AccountFixture tree;
+        tree.enter_account();
         set_profile_flags(tree, account, config);
         EXPECT_EQ(initial_startup(tree.context()), answer) << account << " " << (config ? config : "missing");
         const bool backed_up = std::string(answer) != "new";
@@ -144,16 +145,18 @@ TEST(InitialStartup, AnswersByTheJsonKindOfTheFlags) {
 }
 
 TEST(InitialStartup, AFreshAccountAnswersNewAndAProfileThatIsNoObjectToo) {
-    AccountTree tree;
+    AccountFixture tree;
+    tree.enter_account();
     EXPECT_EQ(initial_startup(tree.context()), "new");
-    write_whole_file(tree.settings() / "profile.json", "[true]");
+    tree.write_profile("[true]");
     EXPECT_EQ(initial_startup(tree.context()), "new");
-    write_whole_file(tree.settings() / "profile.json", "{");
+    tree.write_profile("{");
     EXPECT_THROW((void)initial_startup(tree.context()), CommandFailure);
 }
 
 TEST(InitialStartup, WithoutALoginGridNeverListsTheBackUpFolder) {
-    AccountTree tree;
+    AccountFixture tree;
+    tree.enter_account();
     write_account_defaults(tree.context());
     fs::remove(tree.backups());
     write_whole_file(tree.backups(), "a file cannot be listed");
@@ -176,7 +179,8 @@ TEST(InitialStartup, KeepsAtMostFiveBackUpsRemovingTheFirstListed) {
         bool removes;
     } cases[] = {{0, 1, false}, {4, 5, false}, {5, 5, true}, {7, 7, true}};
     for (const auto& [before, after, removes] : cases) {
-        AccountTree tree;
+        AccountFixture tree;
+        tree.enter_account();
         set_profile_flags(tree, "true", "true");
         for (int i = 0; i < before; ++i)
             write_whole_file(tree.backups() / ("2023111512345" + std::to_string(i) + "UTC.tar.gz"), "old");
@@ -200,7 +204,8 @@ TEST(InitialStartup, KeepsAtMostFiveBackUpsRemovingTheFirstListed) {
 }
 
 TEST(InitialStartup, AFolderListedFirstStopsTheRotationBeforeAnyNewBackUp) {
-    AccountTree tree;
+    AccountFixture tree;
+    tree.enter_account();
     set_profile_flags(tree, "true", "true");
     for (int i = 0; i < 5; ++i) fs::create_directory(tree.backups() / ("folder" + std::to_string(i)));
     EXPECT_THROW((void)initial_startup(tree.context()), CommandFailure);

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.hpp"
-#include "headless_driver.hpp"
+#include "support/account_fixture.hpp"
 #include "vault/vault_file.hpp"
-#include "vault_fixture.hpp"
 
 namespace tq {
 namespace {
@@ -20,20 +19,24 @@ std::vector<std::string> keys_of(const Json& object) {
     return keys;
 }
 
-class SaveUserDataTest : public ::testing::Test, protected testing::VaultFixture {
+// An entered account whose vault was never written, after a login.
+class SaveUserDataTest : public ::testing::Test, protected testing::AccountFixture {
 protected:
     SaveUserDataTest() {
-        set_slot(secure_key_slot, "secure", context.storage);
-        set_slot(vault_key_slot, "vault", context.storage);
+        add_account(testing::account_id,
+                    R"({"id":"acc","sa":"salt","iv":"0","tag":"0","len":0,"mask_one":"m1","extensionVer":3,"grid":4})");
+        enter_account();
+        set_slot(secure_key_slot, "secure", context().storage);
+        set_slot(vault_key_slot, "vault", context().storage);
     }
 };
 
 TEST_F(SaveUserDataTest, EverySaveWritesAFreshVaultAndCountsIt) {
     const Json before = profile();
-    ASSERT_EQ(save_user_data(record, context.storage, context), "success");
+    ASSERT_EQ(save_user_data(record, context().storage, context()), "success");
     const std::string first_file = credentials_text();
     const Json first = profile();
-    ASSERT_EQ(save_user_data(record, context.storage, context), "success");
+    ASSERT_EQ(save_user_data(record, context().storage, context()), "success");
     const Json second = profile();
 
     EXPECT_NE(credentials_text(), first_file);
@@ -42,16 +45,16 @@ TEST_F(SaveUserDataTest, EverySaveWritesAFreshVaultAndCountsIt) {
     EXPECT_EQ(second["extensionVer"], before["extensionVer"].get<std::uint64_t>() + 2);
     EXPECT_EQ(keys_of(second), keys_of(before));
     for (const char* kept : {"id", "sa", "mask_one", "grid"}) EXPECT_EQ(second[kept], before[kept]) << kept;
-    EXPECT_EQ(read_vault("vault", "secure", context).text, record);
+    EXPECT_EQ(read_vault("vault", "secure", context()).text, record);
 }
 
 TEST_F(SaveUserDataTest, VaultFieldsMissingFromTheProfileAreAppended) {
     write_profile(R"({"extensionVer":0,"id":"acc"})");
-    ASSERT_EQ(save_user_data(VaultFixture::template_record, context.storage, context), "success");
+    ASSERT_EQ(save_user_data(testing::template_vault, context().storage, context()), "success");
     const Json saved = profile();
     EXPECT_EQ(keys_of(saved), (std::vector<std::string>{"extensionVer", "id", "iv", "tag", "len"}));
     EXPECT_EQ(saved["extensionVer"], 1);
-    EXPECT_EQ(saved["len"], std::string(VaultFixture::template_record).size());
+    EXPECT_EQ(saved["len"], std::string(testing::template_vault).size());
 }
 
 TEST_F(SaveUserDataTest, WritesNothingBeforeALogin) {
@@ -62,42 +65,28 @@ TEST_F(SaveUserDataTest, WritesNothingBeforeALogin) {
         set_slot(secure_key_slot, "secure", storage);
         set_slot(vault_key_slot, "vault", storage);
         set_slot(emptied, "", storage);
-        EXPECT_THROW((void)save_user_data(record, storage, context), CommandFailure);
+        EXPECT_THROW((void)save_user_data(record, storage, context()), CommandFailure);
     }
     EXPECT_EQ(profile_text(), profile_before);
     EXPECT_EQ(credentials_text(), credentials_before);
 }
 
 // The command through the real command table and dispatcher.
-class SaveUserDataDriverTest : public ::testing::Test, protected testing::VaultFixture {
-protected:
-    SaveUserDataDriverTest() {
-        set_slot(secure_key_slot, "secure", driver.context().storage);
-        set_slot(vault_key_slot, "vault", driver.context().storage);
-    }
-    [[nodiscard]] std::string save(const std::string& data) {
-        Json line = Json::object();
-        line["cmd"] = "save_user_data";
-        line["args"]["data"] = data;
-        return driver.run_line(compact(line));
-    }
-
-    HeadlessDriver driver{context.working_directory.current(), context.services};
-};
+class SaveUserDataDriverTest : public SaveUserDataTest {};
 
 TEST_F(SaveUserDataDriverTest, AnswersSuccessAndTheVaultOpens) {
-    EXPECT_EQ(save(record), R"({"answer":"success"})");
+    EXPECT_EQ(call("save_user_data", record), R"({"answer":"success"})");
     EXPECT_EQ(profile()["extensionVer"], 4);
-    EXPECT_EQ(read_vault("vault", "secure", driver.context()).text, record);
+    EXPECT_EQ(read_vault("vault", "secure", context()).text, record);
 }
 
 TEST_F(SaveUserDataDriverTest, RefusedRecordsGetNoAnswerAndChangeNothing) {
-    ASSERT_EQ(save(record), R"({"answer":"success"})");
+    ASSERT_EQ(call("save_user_data", record), R"({"answer":"success"})");
     const std::string profile_before = profile_text();
     const std::string credentials_before = credentials_text();
     for (const char* refused :
          {R"({"notes":[{"secure":1}]})", R"({"notes":[{"secure":true}]})", R"({"notes":[{"body":"b"}]})", "not json"}) {
-        EXPECT_EQ(save(refused), R"({"no_answer":true})") << refused;
+        EXPECT_EQ(call("save_user_data", refused), R"({"no_answer":true})") << refused;
         EXPECT_EQ(profile_text(), profile_before) << refused;
         EXPECT_EQ(credentials_text(), credentials_before) << refused;
     }

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.hpp"
+#include "core/files.hpp"
+#include "support/account_fixture.hpp"
 #include "vault/decimal_text.hpp"
 #include "vault/text_cipher.hpp"
-#include "vault_fixture.hpp"
 
 namespace tq {
 namespace {
+
+using testing::template_vault;
 
 constexpr const char* vault_key = "vault-key-material";
 constexpr const char* secure_key = "secure-key-material";
@@ -39,8 +42,14 @@ Json shape(const Json& value) {
     return value;
 }
 
-class VaultFileTest : public ::testing::Test, protected testing::VaultFixture {
+// An entered account whose vault was never written.
+class VaultFileTest : public ::testing::Test, protected testing::AccountFixture {
 protected:
+    VaultFileTest() {
+        add_account(testing::account_id, compact(testing::sample_profile(testing::account_id)));
+        enter_account();
+    }
+
     // The stored record, decrypted with the vault fields of the profile.
     [[nodiscard]] std::string stored_record() const {
         const Json fields = profile();
@@ -61,7 +70,7 @@ struct RoundTripCase {
 
 TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
     const RoundTripCase cases[] = {
-        {"empty template", template_record, template_record, template_record},
+        {"empty template", template_vault, template_vault, template_vault},
         {"login key order", R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(,"uid":"u"}]})",
          R"({"passwords":[{"title":"t","encrypted":"sealed","uid":"u"}]})",
          R"({"passwords":[{"title":"t","uid":"u",)" EIGHT_FIELDS R"(}]})"},
@@ -88,16 +97,16 @@ TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
          "{\"notes\":[{\"secure\":\"1\",\"t\":\"h\xc3\xa9 \xf0\x9f\x94\x91\"}]}"},
     };
     for (const RoundTripCase& c : cases) {
-        write_vault(vault_key, secure_key, c.record, context);
+        write_vault(vault_key, secure_key, c.record, context());
         EXPECT_EQ(compact(shape(parse_json(stored_record()))), c.stored_shape) << c.name;
-        const VaultReading reading = read_vault(vault_key, secure_key, context);
+        const VaultReading reading = read_vault(vault_key, secure_key, context());
         EXPECT_TRUE(reading.opened) << c.name;
         EXPECT_EQ(reading.text, c.read_back) << c.name;
     }
 }
 
 TEST_F(VaultFileTest, StoresTheFileAndProfileFieldsAsLaidDown) {
-    write_vault(vault_key, secure_key, R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(}],"notes":[]})", context);
+    write_vault(vault_key, secure_key, R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(}],"notes":[]})", context());
     const Json file = parse_json(credentials_text());
     ASSERT_EQ(file.size(), 1u);
     EXPECT_EQ(string_member(file, "data").find_first_not_of("0123456789abcdef"), std::string::npos);
@@ -145,7 +154,7 @@ TEST_F(VaultFileTest, StoredLoginsThatCannotBeRestored) {
          R"([16,12,3,2,5,"p0","s1","s0"])"},
     };
     for (const LoginReadCase& c : cases) {
-        write_vault(vault_key, secure_key, std::string(R"({"passwords":[)") + c.login + "]}", context);
+        write_vault(vault_key, secure_key, std::string(R"({"passwords":[)") + c.login + "]}", context());
         const Json sealed = parse_json(stored_record())["passwords"][0]["encrypted"];
         EXPECT_EQ(decrypt_text(secure_key, string_member(sealed, "ciphertext"), string_member(sealed, "iv"),
                                string_member(sealed, "tag"),
@@ -153,7 +162,7 @@ TEST_F(VaultFileTest, StoredLoginsThatCannotBeRestored) {
                       .text,
                   c.sealed_list)
             << c.name;
-        EXPECT_THROW((void)read_vault(vault_key, secure_key, context), CommandFailure) << c.name;
+        EXPECT_THROW((void)read_vault(vault_key, secure_key, context()), CommandFailure) << c.name;
     }
 }
 
@@ -161,9 +170,9 @@ TEST_F(VaultFileTest, Signed64BitIntegersAreRestored) {
     write_vault(
         vault_key, secure_key,
         R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})",
-        context);
+        context());
     EXPECT_EQ(
-        read_vault(vault_key, secure_key, context).text,
+        read_vault(vault_key, secure_key, context()).text,
         R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})");
 }
 
@@ -179,23 +188,23 @@ TEST_F(VaultFileTest, WrongSecureKeyEndsReadingOnlyWhereSomethingIsSealed) {
         {"a secure note", R"({"notes":[{"secure":"1"}]})", false},
         {"a secure identification item", R"({"identification":{"passCard":[{"secure":"1"}]}})", false},
         {"nothing sealed", R"({"passwords":[],"notes":[{"secure":"0"}]})", true},
-        {"the template", template_record, true},
+        {"the template", template_vault, true},
     };
     for (const KeyCase& c : cases) {
-        write_vault(vault_key, secure_key, c.record, context);
+        write_vault(vault_key, secure_key, c.record, context());
         if (c.opens) {
-            EXPECT_EQ(read_vault(vault_key, "other secure key", context).text, c.record) << c.name;
+            EXPECT_EQ(read_vault(vault_key, "other secure key", context()).text, c.record) << c.name;
         } else {
-            EXPECT_THROW((void)read_vault(vault_key, "other secure key", context), CommandFailure) << c.name;
+            EXPECT_THROW((void)read_vault(vault_key, "other secure key", context()), CommandFailure) << c.name;
         }
     }
 }
 
 TEST_F(VaultFileTest, WrongOrChangedVaultGivesIncorrect) {
-    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context);
+    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context());
     const std::string profile_before = profile_text();
     const std::string credentials_before = credentials_text();
-    const VaultReading wrong_key = read_vault("other vault key", secure_key, context);
+    const VaultReading wrong_key = read_vault("other vault key", secure_key, context());
     EXPECT_FALSE(wrong_key.opened);
     EXPECT_EQ(wrong_key.text, "incorrect");
 
@@ -206,17 +215,17 @@ TEST_F(VaultFileTest, WrongOrChangedVaultGivesIncorrect) {
     Json changed_iv = profile();
     changed_iv["iv"] = flip_first(string_member(changed_iv, "iv"));
     write_profile(compact(changed_iv));
-    EXPECT_EQ(read_vault(vault_key, secure_key, context).text, "incorrect");
+    EXPECT_EQ(read_vault(vault_key, secure_key, context()).text, "incorrect");
 
     Json changed_tag = parse_json(profile_before);
     changed_tag["tag"] = flip_first(string_member(changed_tag, "tag"));
     write_profile(compact(changed_tag));
-    EXPECT_EQ(read_vault(vault_key, secure_key, context).text, "incorrect");
+    EXPECT_EQ(read_vault(vault_key, secure_key, context()).text, "incorrect");
 
     write_profile(profile_before);
     write_whole_file(credentials_path(),
                      R"({"data":")" + flip_first(string_member(parse_json(credentials_before), "data")) + "\"}");
-    EXPECT_EQ(read_vault(vault_key, secure_key, context).text, "incorrect");
+    EXPECT_EQ(read_vault(vault_key, secure_key, context()).text, "incorrect");
 }
 
 struct DamageCase {
@@ -225,11 +234,11 @@ struct DamageCase {
 };
 
 TEST_F(VaultFileTest, DamagedVaultEndsReading) {
-    write_vault(vault_key, secure_key, template_record, context);
+    write_vault(vault_key, secure_key, template_vault, context());
     const std::string profile_before = profile_text();
     const std::string credentials_before = credentials_text();
     const DamageCase cases[] = {
-        {"plain template", [](Json&, Json& c) { c = parse_json(VaultFixture::template_record); }},
+        {"plain template", [](Json&, Json& c) { c = parse_json(template_vault); }},
         {"data not a string", [](Json&, Json& c) { c["data"] = 5; }},
         {"data not hex", [](Json&, Json& c) { c["data"] = "zz" + c["data"].get<std::string>().substr(2); }},
         {"data of odd length", [](Json&, Json& c) { c["data"] = c["data"].get<std::string>().substr(1); }},
@@ -246,7 +255,7 @@ TEST_F(VaultFileTest, DamagedVaultEndsReading) {
         c.damage(profile_json, credentials_json);
         write_profile(compact(profile_json));
         write_whole_file(credentials_path(), compact(credentials_json));
-        EXPECT_THROW((void)read_vault(vault_key, secure_key, context), CommandFailure) << c.name;
+        EXPECT_THROW((void)read_vault(vault_key, secure_key, context()), CommandFailure) << c.name;
     }
 }
 
@@ -259,7 +268,7 @@ struct RefusedCase {
 // Every refusal comes before the first write: both files keep their
 // content, including the refusals of profile.json.
 TEST_F(VaultFileTest, RefusedWritesLeaveBothFilesUntouched) {
-    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context);
+    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context());
     const std::string good_profile = profile_text();
     const std::string credentials_before = credentials_text();
     const char* good_record = R"({"notes":[{"secure":"0"}]})";
@@ -285,7 +294,7 @@ TEST_F(VaultFileTest, RefusedWritesLeaveBothFilesUntouched) {
     for (const RefusedCase& c : cases) {
         const std::string profile_before = c.profile ? c.profile : good_profile;
         write_profile(profile_before);
-        EXPECT_THROW(write_vault(vault_key, secure_key, c.record, context), CommandFailure) << c.name;
+        EXPECT_THROW(write_vault(vault_key, secure_key, c.record, context()), CommandFailure) << c.name;
         EXPECT_EQ(profile_text(), profile_before) << c.name;
         EXPECT_EQ(credentials_text(), credentials_before) << c.name;
     }
@@ -294,24 +303,24 @@ TEST_F(VaultFileTest, RefusedWritesLeaveBothFilesUntouched) {
 TEST_F(VaultFileTest, MissingProfileLeavesTheVaultUntouched) {
     const std::string credentials_before = credentials_text();
     std::filesystem::remove(profile_path());
-    EXPECT_THROW(write_vault(vault_key, secure_key, template_record, context), CommandFailure);
+    EXPECT_THROW(write_vault(vault_key, secure_key, template_vault, context()), CommandFailure);
     EXPECT_EQ(credentials_text(), credentials_before);
     EXPECT_TRUE(is_missing(profile_path()));
 }
 
 TEST_F(VaultFileTest, ReadingChangesNoFile) {
-    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context);
+    write_vault(vault_key, secure_key, R"({"notes":[{"secure":"1"}]})", context());
     const std::string profile_before = profile_text();
     const std::string credentials_before = credentials_text();
-    (void)read_vault(vault_key, secure_key, context);
-    (void)read_vault("wrong", secure_key, context);
+    (void)read_vault(vault_key, secure_key, context());
+    (void)read_vault("wrong", secure_key, context());
     EXPECT_EQ(profile_text(), profile_before);
     EXPECT_EQ(credentials_text(), credentials_before);
 }
 
 TEST_F(VaultFileTest, NoTemporaryFileIsLeftBehind) {
-    write_vault(vault_key, secure_key, template_record, context);
-    EXPECT_THROW(write_vault(vault_key, secure_key, R"({"notes":[{"secure":1}]})", context), CommandFailure);
+    write_vault(vault_key, secure_key, template_vault, context());
+    EXPECT_THROW(write_vault(vault_key, secure_key, R"({"notes":[{"secure":1}]})", context()), CommandFailure);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(settings())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());

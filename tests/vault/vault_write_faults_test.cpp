@@ -4,8 +4,8 @@
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
+#include "support/account_fixture.hpp"
 #include "vault/vault_file.hpp"
-#include "vault_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,15 @@ constexpr const char* old_record =
 constexpr const char* new_record =
     R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[{"secure":"1","n":"new"}]})";
 
-class VaultWriteFaults : public ::testing::Test, protected testing::VaultFixture {
+// An entered account whose vault was never written.
+class VaultWriteFaults : public ::testing::Test, protected testing::AccountFixture {
 protected:
+    VaultWriteFaults() {
+        add_account(testing::account_id, compact(testing::sample_profile(testing::account_id)));
+        enter_account();
+    }
     [[nodiscard]] std::string opened() {
-        const VaultReading reading = read_vault(vault_key, secure_key, context);
+        const VaultReading reading = read_vault(vault_key, secure_key, context());
         return reading.opened ? reading.text : "does not open";
     }
 };
@@ -36,12 +41,12 @@ TEST_F(VaultWriteFaults, AWriteCutAtAnyStepLeavesTheOldVaultOrTheNew) {
     for (const auto then : {InjectedFileFaults::Then::recover, InjectedFileFaults::Then::crash}) {
         bool new_seen_after_a_cut = false;
         for (std::size_t k = 1;; ++k) {
-            write_vault(vault_key, secure_key, old_record, context);
+            write_vault(vault_key, secure_key, old_record, context());
             bool cut = false;
             {
                 const InjectedFileFaults faults(k, then);
                 try {
-                    write_vault(vault_key, secure_key, new_record, context);
+                    write_vault(vault_key, secure_key, new_record, context());
                 } catch (const CommandFailure&) {
                     cut = true;
                 }
