@@ -50,7 +50,9 @@ void expect_same_keys(const LoginKeys& actual, const LoginKeys& expected) {
 // Pinned results of the sample login. Computed by this code and checked
 // against a separate Python script (hashlib for SHA-512, Debian's argon2
 // command for Argon2id) that follows the same steps; any change to the
-// derivation changes them, and every stored vault with it.
+// derivation changes them, and every stored vault with it. The material's
+// piece count, piece length and XOR are also printed by
+// tests/login/login_material_vectors.py.
 TEST(DeriveLoginKeys, SampleLoginGivesPinnedResults) {
     const LoginMaterial& material = sample_material();
     EXPECT_EQ(material.full_chunk.size(), 17u);

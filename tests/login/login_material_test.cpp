@@ -36,22 +36,31 @@ TEST(LoginMaterial, NoEntryOrMoreThanTenThousandFails) {
     EXPECT_THROW((void)build_login_material(std::vector<std::string>(10001, "a")), CommandFailure);
 }
 
+// Values printed by tests/login/login_material_vectors.py, which cuts the
+// entries with Python's own string slicing and digests them with hashlib.
 TEST(LoginMaterial, HoldsEveryPieceAscendingAndTheirXor) {
-    const std::vector<std::string> entries{sample_picture(7000, 1), sample_picture(2500, 2), ""};
-    const LoginMaterial material = build_login_material(entries);
-    std::vector<BigInteger> expected;
-    BigInteger origin;
-    for (const std::string& entry : entries) {
-        for (const std::string& piece : split_chars(entry, 3333)) {
-            expected.push_back(piece_number(piece));
-            origin ^= expected.back();
-        }
-    }
-    ASSERT_EQ(expected.size(), 4u);  // 3333 + 3333 + 334, 2500, and none for ""
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(material.full_chunk, expected);
-    EXPECT_TRUE(std::is_sorted(material.full_chunk.begin(), material.full_chunk.end()));
-    EXPECT_EQ(material.hash_one_origin, origin);
+    std::string mixed;
+    for (int i = 0; i < 1134; ++i) mixed += "x\u00e9\U0001F600";
+    // Pieces: 3333 + 3333 + 334 characters, 3333 + 69 characters (cut by
+    // characters, not bytes), and none for the empty entry.
+    const LoginMaterial material = build_login_material({sample_picture(7000, 1), mixed, ""});
+    const std::vector<BigInteger> ascending{
+        BigInteger::from_hex("679744473cbc567d63d2eb28c4e86849ba2be7ba977f911405472306bf34192c"
+                             "484cd87f56583a48ade6739c40da496ea9e3a94491bbe32f759822cc91589306"),
+        BigInteger::from_hex("d2b9f175eb416dd80f5ad31e66cdeb3442cfe20d63e2b1f9160301c87950868c"
+                             "ff03ed2c1f8f65c4a3669b7dd2cd0ce994f88a72d7a943f3e3728c755b9db99d"),
+        BigInteger::from_hex("dee5a612b500322abd9dcce775559b16fa523943f93fe6cff0f0f97371c665f3"
+                             "433d5dd907a015ffd54e4be6eec3e0972dc068e721f80981e5166a1846cc3408"),
+        BigInteger::from_hex("df1a1a8d46c84ee4fb4a0b21ccd37171bcc38a49172f1331221f8c9a6c4a8754"
+                             "e93cf06ffe4893b629903b44212019f92bad41d488c21ed3593bacf533d519c2"),
+        BigInteger::from_hex("ef256b143dce6375b08b65135923d195ea9cc2b0945f32ab3e02f008d1d99719"
+                             "075789b78b10c3eff6d4d00c89294f33e1f52a52edf6efa41abacabb78a7ec1b"),
+    };
+    EXPECT_EQ(material.piece_length, 3333u);
+    EXPECT_EQ(material.full_chunk, ascending);
+    EXPECT_EQ(material.hash_one_origin,
+              BigInteger::from_hex("5bf462b919fb241e9ad49ae34280b88f54e9740d8ed2e7b8ffa9a72f0a31ea1e"
+                                   "1a1911523b2f1a2a048a484fd4ddf3dada83205702de582a307da2efc77beb4a"));
 }
 
 TEST(LoginMaterial, DoesNotDependOnEntryOrder) {
