@@ -7,7 +7,9 @@
 
 namespace tq::testing {
 
-// A repeatable random source: a counter-driven byte stream.
+// A repeatable random source: an xorshift64 generator (state ^= state << 13,
+// ^= state >> 7, ^= state << 17) from a fixed start; each byte is bits 24 to
+// 31 of the state after one step.
 class CountingRandomSource final : public RandomSource {
 public:
     void fill(std::span<std::byte> bytes) override;
