@@ -3,32 +3,15 @@
 #include "core/files.hpp"
 #include "drives/key_file.hpp"
 #include "platform/folder_drive_listing.hpp"
-#include "support/test_services.hpp"
 
 namespace tq::testing {
-namespace {
 
-std::filesystem::path prepared_root(const std::filesystem::path& base) {
-    const auto account = base / "dat" / "accounts" / account_id;
-    std::filesystem::create_directories(account / "root");
-    std::filesystem::create_directories(account / "dat" / "settings");
-    std::filesystem::create_directories(account / "dat" / "switch");
-    std::filesystem::create_directories(base / "drives");
-    return account / "root";
-}
-
-PlatformServices drive_services(const std::filesystem::path& base) {
-    return PlatformServices{
-        .random = std::make_shared<CountingRandomSource>(),
-        .clock = std::make_shared<SystemClock>(),
-        .drives = std::make_shared<FolderDriveListing>(base / "drives"),
-    };
-}
-
-}  // namespace
-
-DriveFixture::DriveFixture() : context_(prepared_root(base_.path()), drive_services(base_.path())) {
-    write_profile("settings", R"({"id":"x","hardware_key":1,"usb_path":""})");
+DriveFixture::DriveFixture() {
+    tree_.add_account(account_id, R"({"id":"x","hardware_key":1,"usb_path":""})");
+    std::filesystem::create_directory(account() / "dat" / "switch");
+    std::filesystem::create_directory(drives());
+    tree_.enter_account();
+    context().services.drives = std::make_shared<FolderDriveListing>(drives());
 }
 
 void DriveFixture::write_profile(const std::string& folder, const std::string& text) const {
@@ -39,16 +22,12 @@ std::string DriveFixture::read_profile(const std::string& folder) const {
     return read_whole_file(profile_path(folder));
 }
 
-void DriveFixture::plug(const std::string& label) const {
-    std::filesystem::create_directory(base_.path() / "drives" / label);
-}
+void DriveFixture::plug(const std::string& label) const { std::filesystem::create_directory(drives() / label); }
 
-void DriveFixture::unplug(const std::string& label) const {
-    std::filesystem::remove_all(base_.path() / "drives" / label);
-}
+void DriveFixture::unplug(const std::string& label) const { std::filesystem::remove_all(drives() / label); }
 
 std::filesystem::path DriveFixture::key_file(const std::string& label) const {
-    return base_.path() / "drives" / label / key_file_suffix;
+    return drives() / label / key_file_suffix;
 }
 
 void DriveFixture::write_key_file(const std::string& label, const std::string& text) const {

@@ -1,26 +1,23 @@
 #pragma once
 
-#include "platform/context.hpp"
 #include "core/json_rules.hpp"
-#include "support/temp_folder.hpp"
+#include "support/account_fixture.hpp"
 
 #include <filesystem>
 #include <string>
 
 namespace tq::testing {
 
-inline const std::string account_id = std::string(64, 'a');
-
-// An account whose "root" is the context's working directory, with a
-// profile in "dat/settings" and "dat/switch", and a folder of stand-in
-// removable volumes: each folder in it is one plugged-in drive, D:, E:, ...
-// in name order.
+// The account `account_id`, entered, with a profile in "dat/settings" and
+// a "dat/switch" folder, and a folder of stand-in removable volumes beside
+// the data: each folder in it is one plugged-in drive, D:, E:, ... in name
+// order.
 class DriveFixture {
 public:
     DriveFixture();
 
-    [[nodiscard]] Context& context() { return context_; }
-    [[nodiscard]] std::filesystem::path account() const { return base_.path() / "dat" / "accounts" / account_id; }
+    [[nodiscard]] Context& context() { return tree_.context(); }
+    [[nodiscard]] std::filesystem::path account() const { return tree_.account(); }
     [[nodiscard]] std::filesystem::path profile_path(const std::string& folder) const {
         return account() / "dat" / folder / "profile.json";
     }
@@ -39,8 +36,9 @@ public:
     [[nodiscard]] Json key_entries(const std::string& label) const;
 
 private:
-    TempFolder base_;
-    Context context_;
+    [[nodiscard]] std::filesystem::path drives() const { return tree_.base() / "drives"; }
+
+    AccountFixture tree_;
 };
 
 // A key file entry {"id", "key"}.
