@@ -34,11 +34,7 @@ std::string run(const std::string& command) {
 
 class ExportDatTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tree.enter_account();
-        write_account_defaults(tree.context());
-        write_whole_file(tree.settings() / "4matrix.json", R"({"images":[]})");
-    }
+    void SetUp() override { tree.enter_account_with_grid(); }
     [[nodiscard]] const fs::path& working_directory() { return tree.context().working_directory.current(); }
 
     AccountFixture tree;

@@ -68,11 +68,7 @@ std::string gunzip(const fs::path& path) {
 
 class BackupArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tree.enter_account();
-        write_account_defaults(tree.context());
-        write_whole_file(tree.settings() / "4matrix.json", R"({"images":[]})");
-    }
+    void SetUp() override { tree.enter_account_with_grid(); }
     AccountFixture tree;
     fs::path archive_path = tree.base() / "out.tar.gz";
 };

@@ -1,6 +1,7 @@
 #include "support/account_fixture.hpp"
 
 #include "core/files.hpp"
+#include "data/account_records.hpp"
 #include "support/test_services.hpp"
 
 #include <algorithm>
@@ -67,6 +68,12 @@ void AccountFixture::add_account(const std::string& id, const std::string& profi
 void AccountFixture::enter_account(const std::string& id) {
     std::filesystem::create_directories(root(id));
     start_in("dat/accounts/" + id + "/root");
+}
+
+void AccountFixture::enter_account_with_grid() {
+    enter_account();
+    write_account_defaults(context());
+    write_whole_file(settings() / "4matrix.json", R"({"images":[]})");
 }
 
 void AccountFixture::start_in(const std::string& relative) {

@@ -72,6 +72,9 @@ public:
     // Makes the account's root if it is missing and starts there, as after
     // the profile was selected.
     void enter_account(const std::string& id = account_id);
+    // Enters the account with its default records and a saved 4 x 4 grid,
+    // as a profile is once its first grid is saved.
+    void enter_account_with_grid();
     // Starts a fresh driver, with empty Storage, in a folder named relative
     // to the base folder, which it knows as root_set would have learnt it.
     void start_in(const std::string& relative);
