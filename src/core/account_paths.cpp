@@ -20,6 +20,15 @@ void require_settings_folder(std::string_view folder) {
     if (folder != "settings" && folder != "switch") fail("not a settings folder");
 }
 
+std::string named_settings_from_root(std::string_view folder) {
+    require_settings_folder(folder);
+    return std::string(account_data_from_root) + "/" + std::string(folder) + "/";
+}
+
+std::string settings_profile_from_root(std::string_view folder) {
+    return named_settings_from_root(folder) + profile_file_name;
+}
+
 std::string account_profile_path(const std::string& id) {
     require_plain_name(id);
     return accounts_path + id + "/dat/settings/profile.json";

@@ -13,6 +13,30 @@ namespace tq {
 inline constexpr const char* profile_file_name = "profile.json";
 inline constexpr const char* credentials_file_name = "credentials.json";
 
+// Every path text of the data folder tree lives here: the folders' roles,
+// the moves between them and the records each role reaches.
+
+// From the start folder: the dev marker that makes its parent the base
+// folder, and the profile chooser's folder.
+inline constexpr const char* dev_marker_from_start = "./the-tarvolin-root-dev.key";
+inline constexpr const char* up_one_folder = "../";
+inline constexpr const char* index_root_from_base = "./index_root";
+inline constexpr const char* into_index_root = "./index_root/";
+
+// From the base folder's index_root.
+inline constexpr const char* site_icon_bank_from_index_root = "../website_image.json";
+inline constexpr const char* base_data_from_index_root = "../dat";
+inline constexpr const char* accounts_from_index_root = "../dat/accounts";
+
+// From an account's "root": back to the base folder, and into the account
+// folder and back while an archive is written.
+inline constexpr const char* base_from_root = "../../../../";
+inline constexpr const char* account_from_root = "../";
+inline constexpr const char* root_from_account = "./root/";
+inline constexpr const char* site_icon_bank_from_root = "../../../../website_image.json";
+inline constexpr const char* settings_from_account = "./dat/settings";
+inline constexpr const char* backup_folder_from_account = "./dat/back_file/";
+
 // Paths of an account's records, relative to the account's "root".
 inline constexpr const char* settings_folder_from_root = "../dat/settings/";
 inline constexpr const char* profile_settings_from_root = "../dat/settings/profile.json";
@@ -22,6 +46,10 @@ inline constexpr const char* switch_profile_from_root = "../dat/switch/profile.j
 inline constexpr const char* image_bank_from_root = "../dat/settings/imageBank.json";
 inline constexpr const char* backup_folder_from_root = "../dat/back_file";
 inline constexpr const char* account_data_from_root = "../dat";
+// The account's data set aside while it is removed.
+inline constexpr const char* removed_data_from_root = "../dat.removed";
+// The folder that holds every account folder.
+inline constexpr std::string_view accounts_from_root = "../../";
 inline constexpr const char* profile_list_from_root = "../../../index.json";
 
 // True for one plain folder or file name: not empty, not "." or "..", and
@@ -35,6 +63,11 @@ void require_plain_name(std::string_view name);
 // Fails unless the page named one of an account's two settings folders,
 // "settings" or "switch"; checked before any file is read.
 void require_settings_folder(std::string_view folder);
+
+// One of the two settings folders ("settings" or "switch"), and its profile
+// record, from the account's "root"; the folder is checked first.
+[[nodiscard]] std::string named_settings_from_root(std::string_view folder);
+[[nodiscard]] std::string settings_profile_from_root(std::string_view folder);
 
 // Paths of the profile chooser, relative to the base folder's index_root.
 inline constexpr const char* profile_list_path = "../dat/index.json";

@@ -180,17 +180,14 @@ void remove_leftover_temporaries(const std::filesystem::path& folder) {
 
 void remove_file(const std::filesystem::path& path) { remove_step(path); }
 
-void remove_folder_with_content(const std::filesystem::path& folder) {
-    if (is_missing(folder)) return;
-    for (const auto& entry : list_folder(folder)) {
-        std::error_code error;
-        if (std::filesystem::symlink_status(entry, error).type() == std::filesystem::file_type::directory)
-            remove_folder_with_content(entry);
-        else
-            remove_step(entry);
-    }
+void remove_tree(const std::filesystem::path& path) {
+    if (is_missing(path)) return;
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::directory)
+        return remove_step(path);
+    for (const auto& entry : list_folder(path)) remove_tree(entry);
     check_file_operation();
-    if (::rmdir(folder.c_str()) != 0 && errno != ENOENT) fail("cannot remove " + folder.string());
+    if (::rmdir(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove " + path.string());
 }
 
 bool is_missing(const std::filesystem::path& path) {

@@ -70,9 +70,9 @@ void remove_leftover_temporaries(const std::filesystem::path& folder);
 // Removes one file; one that is already gone is no failure.
 void remove_file(const std::filesystem::path& path);
 
-// Removes a folder with everything in it, without following links; a
-// folder that is already gone is no failure.
-void remove_folder_with_content(const std::filesystem::path& folder);
+// Removes a file, or a folder with everything in it, without following
+// links; what is already gone is no failure.
+void remove_tree(const std::filesystem::path& path);
 
 // True only when nothing at all (file, folder, link) exists at the path.
 [[nodiscard]] bool is_missing(const std::filesystem::path& path);

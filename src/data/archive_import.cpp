@@ -49,7 +49,7 @@ std::string import_account_archive(const std::string& path, Context& context) {
         // leave with the unpack area.
         exchange_folders(unpacked.path(), data / "settings");
         unpacked.remove();
-        here.move_to("../../../../");
+        here.move_to(base_from_root);
         return "success";
     }
     move_profile_to_account(context, unpacked.path(), id, *profile);

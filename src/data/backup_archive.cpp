@@ -1,5 +1,6 @@
 #include "data/backup_archive.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/gzip_file_writer.hpp"
@@ -134,7 +135,7 @@ void store_entry(TarWriter& tar, std::vector<PendingEntry>& stack, PendingEntry 
 }  // namespace
 
 void write_backup_archive(const WorkingDirectory& working_directory, const fs::path& target) {
-    const fs::path settings = working_directory.resolve("./dat/settings");
+    const fs::path settings = working_directory.resolve(settings_from_account);
     // Under a temporary name until whole, so that a failure or a kill never
     // leaves a cut-off archive that counts as a back-up.
     publish_file_atomically(working_directory.resolve(target), [&settings](const fs::path& temporary) {

@@ -40,7 +40,7 @@ void write_automatic_backup(Context& context) {
     if (backups.size() >= kept_backups && ::unlink(backups.front().c_str()) != 0)
         fail("cannot remove the first-listed back-up " + backups.front().string());
     const std::string stamp = backup_stamp(context.services.clock->now_utc());
-    write_backup_from_root(context, "./dat/back_file/" + stamp + ".tar.gz");
+    write_backup_from_root(context, backup_folder_from_account + stamp + ".tar.gz");
 }
 
 std::string backup_stamp(std::chrono::system_clock::time_point moment) {
@@ -59,14 +59,14 @@ std::string backup_stamp(std::chrono::system_clock::time_point moment) {
 
 void write_backup_from_root(Context& context, const std::filesystem::path& target) {
     WorkingDirectory& working_directory = context.working_directory;
-    working_directory.move_to("../");
+    working_directory.move_to(account_from_root);
     try {
         write_backup_archive(working_directory, target);
     } catch (...) {
-        working_directory.move_to("./root/");
+        working_directory.move_to(root_from_account);
         throw;
     }
-    working_directory.move_to("./root/");
+    working_directory.move_to(root_from_account);
 }
 
 }  // namespace tq

@@ -62,13 +62,6 @@ void sync_tree(const fs::path& folder) {
     sync_one(folder, O_DIRECTORY);
 }
 
-void remove_tree(const fs::path& path) {
-    check_file_operation();
-    std::error_code error;
-    fs::remove_all(path, error);
-    if (error) fail("cannot remove " + path.string());
-}
-
 void rename_entry(const fs::path& from, const fs::path& to) {
     check_file_operation();
     if (!is_missing(to) || ::rename(from.c_str(), to.c_str()) != 0) fail("cannot rename " + from.string());

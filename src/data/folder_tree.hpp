@@ -12,10 +12,6 @@ namespace tq {
 // are neither followed nor synced.
 void sync_tree(const std::filesystem::path& folder);
 
-// Removes whatever is at path with all its content: a link goes, never
-// what it leads to. Nothing at path is no failure.
-void remove_tree(const std::filesystem::path& path);
-
 // Renames one file or folder (a link as itself) to a path where nothing
 // exists.
 void rename_entry(const std::filesystem::path& from, const std::filesystem::path& to);

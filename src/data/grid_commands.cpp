@@ -43,7 +43,7 @@ void save_first_grid(Json& profile, const NewGrid& grid, Context& context) {
 // first half of the changed login still uses; the pending copy differs in
 // exactly those four keys, its masks "0".
 void save_replacement_grid(Json& profile, const NewGrid& grid, Context& context) {
-    const auto switch_folder = context.working_directory.resolve("../dat/switch");
+    const auto switch_folder = context.working_directory.resolve(switch_folder_from_root);
     remove_if_present(switch_folder);
     create_folder(switch_folder);
     replace_file_atomically(switch_folder / grid.file_name, grid.images);
@@ -61,9 +61,8 @@ void save_replacement_grid(Json& profile, const NewGrid& grid, Context& context)
 }  // namespace
 
 std::string matrix_import(const std::string& folder, Context& context) {
-    require_settings_folder(folder);
-    const std::string prefix = "../dat/" + folder + "/";
-    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(prefix + "profile.json")));
+    const std::string prefix = named_settings_from_root(folder);
+    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(prefix + profile_file_name)));
     return read_text_file(context.working_directory.resolve(prefix + grid_file_name(key_or_null(profile, "grid"))));
 }
 

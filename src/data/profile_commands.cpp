@@ -49,7 +49,7 @@ std::string select_profile(const std::string& id, Context& context) {
 }
 
 std::string back_to_profile(Context& context) {
-    context.working_directory.move_to("../../../../");
+    context.working_directory.move_to(base_from_root);
     return "success";
 }
 

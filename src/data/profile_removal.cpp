@@ -7,24 +7,19 @@
 #include "data/profile_list_entry.hpp"
 
 namespace tq {
-namespace {
-
-// The data folder is first renamed here in one step, so that a crash while
-// its content goes leaves no half profile where any reader looks.
-constexpr const char* removed_data_from_root = "../dat.removed";
-
-}  // namespace
 
 std::string remove_profile_data(Context& context) {
     WorkingDirectory& here = context.working_directory;
     const auto data = here.resolve(account_data_from_root);
+    // The data folder is first renamed in one step, so that a crash while
+    // its content goes leaves no half profile where any reader looks.
     const auto removed = here.resolve(removed_data_from_root);
     if (is_missing(data)) fail("the account has no data folder");
     remove_tree(removed);
     rename_entry(data, removed);
-    sync_folder(here.resolve(".."));
+    sync_folder(here.resolve(account_from_root));
     remove_tree(removed);
-    here.move_to("../../../../");
+    here.move_to(base_from_root);
     return "success";
 }
 

@@ -32,7 +32,7 @@ std::string bank_export(const std::string& bank, Context& context) {
 
 std::string profile_import(const std::string& folder, Context& context) {
     require_settings_folder(folder);
-    return read_text_file(context.working_directory.resolve("../dat/" + folder + "/profile.json"));
+    return read_text_file(context.working_directory.resolve(settings_profile_from_root(folder)));
 }
 
 std::string theme_change(Context& context) {

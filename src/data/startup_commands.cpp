@@ -25,21 +25,21 @@ std::string root_set(Storage& storage, Context& context) {
     if (!here.base_folder_known()) {
         // The dev marker makes the start folder's parent the base folder;
         // only its presence counts.
-        if (!is_missing(here.resolve("./the-tarvolin-root-dev.key"))) here.move_to("../");
+        if (!is_missing(here.resolve(dev_marker_from_start))) here.move_to(up_one_folder);
         here.set_base_folder(here.current());
     }
-    create_folder_if_missing(here.resolve("./index_root"));
-    here.move_to("./index_root/");
-    create_file_if_missing(here.resolve("../website_image.json"), site_icon_bank_text());
+    create_folder_if_missing(here.resolve(index_root_from_base));
+    here.move_to(into_index_root);
+    create_file_if_missing(here.resolve(site_icon_bank_from_index_root), site_icon_bank_text());
     return "set";
 }
 
 std::string initial_startup_profile(Context& context) {
     const WorkingDirectory& here = context.working_directory;
-    create_folder_if_missing(here.resolve("../dat"));
-    create_folder_if_missing(here.resolve("../dat/accounts"));
-    create_file_if_missing(here.resolve("../dat/index.json"), R"({"accounts":[]})");
-    remove_leftover_temporaries(here.resolve("../dat"));
+    create_folder_if_missing(here.resolve(base_data_from_index_root));
+    create_folder_if_missing(here.resolve(accounts_from_index_root));
+    create_file_if_missing(here.resolve(profile_list_path), R"({"accounts":[]})");
+    remove_leftover_temporaries(here.resolve(base_data_from_index_root));
     return "set";
 }
 

@@ -46,7 +46,7 @@ std::optional<FoundKey> find_key(Context& context) {
 
 std::string usb_str_scan(const std::string& folder, Context& context) {
     require_settings_folder(folder);
-    const auto profile_path = context.working_directory.resolve("../dat/" + folder + "/profile.json");
+    const auto profile_path = context.working_directory.resolve(settings_profile_from_root(folder));
     Json profile = parse_json(read_whole_file(profile_path));
     if (!requires_drive_key(profile)) return "0";
     const auto found = find_key(context);

@@ -102,7 +102,7 @@ void write_login_change(const LoginChange& change, Context& context) {
                                                 {profile_file_name, change.profile}};
     replace_files_together(settings, grid_and_profile);
     if (change.old_grid_name != change.new_grid_name) remove_file(settings / change.old_grid_name);
-    remove_folder_with_content(context.working_directory.resolve(switch_folder_from_root));
+    remove_tree(context.working_directory.resolve(switch_folder_from_root));
 }
 
 std::string commit_new_login(const BigInteger& new_hash_one_done, const std::string& login_state, Context& context) {

@@ -55,10 +55,10 @@ TEST(Files, FolderRemovalTakesEverythingInsideButNothingALinkLeadsTo) {
     write_whole_file(doomed / "profile.json", "{}");
     write_whole_file(doomed / "inner" / "4matrix.json", "{}");
     fs::create_directory_symlink(outside, doomed / "link");
-    remove_folder_with_content(doomed);
+    remove_tree(doomed);
     EXPECT_TRUE(is_missing(doomed));
     EXPECT_EQ(read_whole_file(outside / "kept"), "kept");
-    remove_folder_with_content(doomed);
+    remove_tree(doomed);
     remove_file(outside / "kept");
     EXPECT_TRUE(is_missing(outside / "kept"));
     remove_file(outside / "kept");
@@ -71,7 +71,7 @@ TEST(Files, EveryRemovalPassesTheFaultSeam) {
     {
         // The file goes at the first step; the folder's own removal fails.
         const InjectedFileFaults faults(2, InjectedFileFaults::Then::recover);
-        EXPECT_THROW(remove_folder_with_content(folder.path() / "switch"), CommandFailure);
+        EXPECT_THROW(remove_tree(folder.path() / "switch"), CommandFailure);
     }
     EXPECT_TRUE(fs::is_empty(folder.path() / "switch"));
 }
