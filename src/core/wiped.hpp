@@ -34,6 +34,8 @@ public:
     // A copy of the secret for a caller that wipes it in turn; this buffer
     // is still wiped when dropped.
     [[nodiscard]] Text copy() const { return text_; }
+    // Hands the secret over whole to a caller that now owns it.
+    [[nodiscard]] Text release() { return std::exchange(text_, Text()); }
 
 private:
     Text text_;

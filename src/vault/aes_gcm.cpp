@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/failure.hpp"
+#include "core/wiped.hpp"
 
 namespace tq {
 namespace {
@@ -16,20 +17,6 @@ struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
-
-// Plaintext that has not been authenticated yet: wiped when it is dropped.
-class ScratchText {
-public:
-    explicit ScratchText(std::size_t size) : text_(size, '\0') {}
-    ScratchText(const ScratchText&) = delete;
-    ScratchText& operator=(const ScratchText&) = delete;
-    ~ScratchText() { OPENSSL_cleanse(text_.data(), text_.size()); }
-    [[nodiscard]] unsigned char* data() { return reinterpret_cast<unsigned char*>(text_.data()); }
-    [[nodiscard]] std::string release() { return std::exchange(text_, std::string()); }
-
-private:
-    std::string text_;
-};
 
 int checked_length(std::size_t size) {
     if (size > static_cast<std::size_t>(INT_MAX)) fail("text too long for one cipher call");
@@ -95,8 +82,9 @@ GcmSealed gcm_seal(const GcmKey& key, const GcmNonce& nonce, ByteView associated
 std::optional<std::string> gcm_open(const GcmKey& key, const GcmNonce& nonce, ByteView associated_data,
                                     ByteView ciphertext, const GcmTag& tag) {
     CipherContext context = start_gcm(false, key, nonce, associated_data);
-    ScratchText scratch(ciphertext.size());
-    run_cipher(context.get(), ciphertext, scratch.data());
+    // Plaintext that has not been authenticated yet: wiped if it is dropped.
+    Wiped<std::string> scratch(std::string(ciphertext.size(), '\0'));
+    run_cipher(context.get(), ciphertext, reinterpret_cast<unsigned char*>(scratch->data()));
     GcmTag expected = tag;
     check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(expected.size()), expected.data()),
           "tag refused");
