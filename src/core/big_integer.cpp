@@ -2,7 +2,11 @@
 
 #include "core/failure.hpp"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace tq {
@@ -28,6 +32,29 @@ std::string plain_decimal_digits(std::string_view text) {
     }
     return digits;
 }
+
+// GMP's memory, wiped before it goes back: big integers carry key material
+// (masks, piece numbers, derived passwords), and GMP frees and moves limbs
+// on its own while it computes.
+void* wiping_reallocate(void* old_memory, std::size_t old_size, std::size_t new_size) {
+    void* memory = std::malloc(new_size);
+    if (memory == nullptr) std::abort();
+    std::memcpy(memory, old_memory, std::min(old_size, new_size));
+    OPENSSL_cleanse(old_memory, old_size);
+    std::free(old_memory);
+    return memory;
+}
+
+void wiping_free(void* memory, std::size_t size) {
+    OPENSSL_cleanse(memory, size);
+    std::free(memory);
+}
+
+// Installed before main runs, ahead of any big integer.
+const bool gmp_memory_wiped = [] {
+    mp_set_memory_functions(nullptr, wiping_reallocate, wiping_free);
+    return true;
+}();
 
 }  // namespace
 
