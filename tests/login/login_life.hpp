@@ -51,6 +51,7 @@ public:
     // Plugs in a drive whose key file holds this account's key.
     void plug_key(const std::string& label, const std::string& key) const;
     void unplug(const std::string& label) const;
+    [[nodiscard]] const std::filesystem::path& drives_folder() const { return drives_.path(); }
 
     // Every file of the account's data folder and of the drives, by path.
     [[nodiscard]] std::map<std::string, std::string> files() const;
