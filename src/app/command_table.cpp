@@ -16,6 +16,7 @@
 #include "login/entry_passwords.hpp"
 #include "login/image_grid_login.hpp"
 #include "login/login_change.hpp"
+#include "login/reseeding.hpp"
 #include "vault/random_commands.hpp"
 #include "vault/save_user_data.hpp"
 
@@ -61,7 +62,7 @@ const std::array<CommandRow, command_count> command_table{{
     {"bank_export", data, !storage, text, folder, account, bound<bank_export>()},
     {"profile_export_image", data, !storage, text, folder, account, bound<profile_export_image>()},
     {"save_user_data", data, storage, text, folder, account, bound<save_user_data>()},
-    {"refresh_seed", data, storage, text, folder, account, {}},
+    {"refresh_seed", data, storage, text, folder, account, bound<refresh_seed>()},
     {"theme_change", none, !storage, text, folder, account, bound<theme_change>()},
     {"sync", none, !storage, text, folder, chooser, bound<sync>()},
     {"set_clipboard", data, !storage, null, !folder, anywhere, bound<set_clipboard>()},

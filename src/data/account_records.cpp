@@ -23,11 +23,11 @@ bool has_id(const Json& entry, const std::string& id) {
 constexpr std::uint32_t salt_hex_digits = 256;
 constexpr std::uint32_t mask_hex_digits = 129;
 
+}  // namespace
+
 std::string random_mask(RandomSource& random) {
     return BigInteger::from_hex(random_hex(random, mask_hex_digits)).decimal();
 }
-
-}  // namespace
 
 ProfileLabel profile_label(const Json& profile_list, const std::string& id) {
     ProfileLabel label;

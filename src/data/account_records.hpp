@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/context.hpp"
 #include "core/json_rules.hpp"
+#include "platform/context.hpp"
 #include "platform/random_source.hpp"
 
 #include <array>
@@ -31,6 +31,10 @@ struct DefaultRecord {
 // are drawn in the order "sa", "sat", "mask_one", "mask_two".
 [[nodiscard]] std::array<DefaultRecord, 4> account_default_records(const std::string& id, const ProfileLabel& label,
                                                                    RandomSource& random);
+
+// A fresh "mask_one" or "mask_two": 129 random hex digits read as one
+// number, written as its decimal text (no leading zeros, "0" for zero).
+[[nodiscard]] std::string random_mask(RandomSource& random);
 
 // The default 19-key profile record.
 [[nodiscard]] Json default_profile_settings(const std::string& id, const ProfileLabel& label, RandomSource& random);

@@ -15,9 +15,6 @@
 namespace tq {
 namespace {
 
-// The "pass" of an entry whose password is generated, not typed.
-constexpr std::string_view generated_marker = "0";
-
 // Hex passwords are cut from 128 hex characters.
 constexpr std::uint32_t longest_hex_password = 128;
 

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "platform/context.hpp"
 #include "core/storage.hpp"
+#include "platform/context.hpp"
 
 #include <string>
 #include <string_view>
 
 namespace tq {
+
+// The "pass" of an entry whose password is generated, not typed.
+inline constexpr std::string_view generated_marker = "0";
 
 // The entry key K: the lowercase hex SHA-512 of the generator secret's
 // UTF-8 bytes followed by the salt's, 128 characters. Before any login the

@@ -13,26 +13,6 @@
 namespace tq {
 namespace {
 
-// "full_chunk": a text holding a JSON list of decimal texts.
-std::vector<BigInteger> read_full_chunk(const Json& state) {
-    const Json list = parse_json(string_member(state, "full_chunk"));
-    if (!list.is_array()) fail("full_chunk holds no list");
-    std::vector<std::string> texts;
-    texts.reserve(list.size());
-    for (const Json& text : list) {
-        if (!text.is_string()) fail("full_chunk holds a value that is not a text");
-        texts.push_back(text.get<std::string>());
-    }
-    return decimal_to_bigints(texts);
-}
-
-// "iterations": a non-negative integer, of which the low 32 bits count.
-std::uint32_t read_iterations(const Json& state) {
-    const Json& iterations = member(state, "iterations");
-    if (!iterations.is_number_unsigned()) fail("iterations is not a non-negative integer");
-    return static_cast<std::uint32_t>(iterations.get<std::uint64_t>());
-}
-
 // The second password that O1 and the replacement's pieces derive with both
 // masks 0: a later login with the new grid, whose first mask turns its
 // hash_one_done into O1, picks the same pieces.

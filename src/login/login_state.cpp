@@ -1,5 +1,6 @@
 #include "login/login_state.hpp"
 
+#include "core/failure.hpp"
 #include "core/json_rules.hpp"
 
 namespace tq {
@@ -30,6 +31,30 @@ std::vector<BigInteger> decimal_to_bigints(const std::vector<std::string>& texts
     numbers.reserve(texts.size());
     for (const std::string& text : texts) numbers.push_back(BigInteger::from_decimal(text));
     return numbers;
+}
+
+std::vector<BigInteger> read_full_chunk(const Json& state) {
+    const Json list = parse_json(string_member(state, "full_chunk"));
+    if (!list.is_array()) fail("full_chunk holds no list");
+    std::vector<std::string> texts;
+    texts.reserve(list.size());
+    for (const Json& text : list) {
+        if (!text.is_string()) fail("full_chunk holds a value that is not a text");
+        texts.push_back(text.get<std::string>());
+    }
+    return decimal_to_bigints(texts);
+}
+
+std::uint32_t read_iterations(const Json& state) {
+    const Json& iterations = member(state, "iterations");
+    if (!iterations.is_number_unsigned()) fail("iterations is not a non-negative integer");
+    return static_cast<std::uint32_t>(iterations.get<std::uint64_t>());
+}
+
+LoginMaterial read_login_material(const Json& state) {
+    return {.full_chunk = read_full_chunk(state),
+            .hash_one_origin = BigInteger::from_decimal(string_member(state, "hash_one_origin")),
+            .piece_length = read_iterations(state)};
 }
 
 }  // namespace tq

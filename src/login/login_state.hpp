@@ -4,6 +4,7 @@
 #include "login/login_keys.hpp"
 #include "login/login_material.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,14 @@ namespace tq {
 
 // Each text read as a decimal text, in order; one that is not fails.
 [[nodiscard]] std::vector<BigInteger> decimal_to_bigints(const std::vector<std::string>& texts);
+
+// Readers of a login_state's keys; a missing key or another form fails.
+// "full_chunk": a text holding a JSON list of decimal texts, read in order.
+[[nodiscard]] std::vector<BigInteger> read_full_chunk(const Json& state);
+// "iterations": a non-negative integer, of which the low 32 bits count.
+[[nodiscard]] std::uint32_t read_iterations(const Json& state);
+// The login material the state keeps: "hash_one_origin" (a decimal text),
+// "full_chunk" and "iterations". It does not depend on the masks.
+[[nodiscard]] LoginMaterial read_login_material(const Json& state);
 
 }  // namespace tq

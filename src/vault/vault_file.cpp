@@ -16,11 +16,13 @@
 namespace tq {
 namespace {
 
-// The profile text with the new vault fields, checked before anything is
-// written: a profile refused only after credentials.json had been replaced
-// would leave a vault that its "iv" and "tag" no longer open.
-std::string updated_profile(const std::string& profile_text, const EncryptedText& vault) {
+// The profile text with the given fields and the new vault fields, checked
+// before anything is written: a profile refused only after
+// credentials.json had been replaced would leave a vault that its "iv" and
+// "tag" no longer open.
+std::string updated_profile(const std::string& profile_text, const Json& profile_fields, const EncryptedText& vault) {
     Json profile = parse_json(profile_text);
+    for (const auto& field : profile_fields.items()) ordered_set(profile, field.key(), field.value());
     const Json& counter = member(profile, "extensionVer");
     if (!counter.is_number_unsigned()) fail("extensionVer is not an unsigned integer");
     const auto writes = counter.get<std::uint64_t>();
@@ -66,7 +68,7 @@ std::string_view stored_ciphertext(std::string_view file_text, Json& parsed) {
 }  // namespace
 
 void write_vault(std::string_view vault_key, std::string_view secure_key, std::string_view record_text,
-                 Context& context) {
+                 Context& context, const Json& profile_fields) {
     Json record = parse_json(record_text);
     RandomSource& random = *context.services.random;
     walk_record(
@@ -75,7 +77,7 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
     const EncryptedText vault = encrypt_text(random, vault_key, compact(record));
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
     finish_interrupted_replacement(settings);
-    const std::string profile = updated_profile(read_whole_file(settings / profile_file_name), vault);
+    const std::string profile = updated_profile(read_whole_file(settings / profile_file_name), profile_fields, vault);
     const std::string credentials = vault_file_text(vault);
     const FileReplacement pair[] = {{credentials_file_name, credentials}, {profile_file_name, profile}};
     replace_files_together(settings, pair);

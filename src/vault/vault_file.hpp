@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/json_rules.hpp"
 #include "platform/context.hpp"
 
 namespace tq {
@@ -11,9 +12,13 @@ namespace tq {
 // encrypts the whole under vault_key and writes credentials.json, then the
 // vault fields of profile.json ("iv", "tag", "len", "extensionVer" plus one).
 // Every check, profile.json's included, comes before the first write, and
-// each file is replaced atomically, so a refused call leaves both files as
-// they were.
-void write_vault(std::string_view vault_key, std::string_view secure_key, std::string_view record, Context& context);
+// both files are replaced together, so a refused or interrupted call leaves
+// both as they were or both new. The members of profile_fields are set in
+// the profile first, each in its place, within that same replacement: new
+// masks must never land without the vault they open, nor the vault without
+// them.
+void write_vault(std::string_view vault_key, std::string_view secure_key, std::string_view record, Context& context,
+                 const Json& profile_fields = Json::object());
 
 struct VaultReading {
     bool opened;

@@ -160,7 +160,7 @@ TEST(CommandTable, HoldsEveryCommandWithItsArgumentStorageAndAnswer) {
 }
 
 // A body's own form must fit its row, or its calls would never be answered.
-TEST(CommandTable, EveryBodyFitsItsRowAndTheRowsWithoutOneAreKnown) {
+TEST(CommandTable, EveryRowHasABodyThatFitsIt) {
     std::vector<std::string_view> without_body;
     for (const CommandRow& row : command_table) {
         if (row.body.run == nullptr) {
@@ -173,8 +173,7 @@ TEST(CommandTable, EveryBodyFitsItsRowAndTheRowsWithoutOneAreKnown) {
             EXPECT_EQ(row.body.answers_text, row.answer == AnswerKind::text) << row.name;
         }
     }
-    const std::vector<std::string_view> expected_without_body = {"refresh_seed"};
-    EXPECT_EQ(without_body, expected_without_body);
+    EXPECT_EQ(without_body, std::vector<std::string_view>{});
 }
 
 }  // namespace

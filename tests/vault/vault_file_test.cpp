@@ -127,6 +127,23 @@ TEST_F(VaultFileTest, StoresTheFileAndProfileFieldsAsLaidDown) {
     EXPECT_EQ(fields_list.text, R"([16,12,3,2,"p1","p0","s1","s0"])");
 }
 
+// Fields given with the vault are set in the profile in their places, new
+// ones appended, in the same write as the vault fields.
+TEST_F(VaultFileTest, SetsTheGivenProfileFieldsWithTheVaultFields) {
+    write_profile(R"({"id":"acc","sa":"salt","iv":"0","tag":"0","len":0,"mask_one":"m1","extensionVer":3,"grid":4})");
+    const Json fields = {{"mask_one", "7"}, {"mask_two", "9"}};
+    write_vault(vault_key, secure_key, testing::template_vault, context(), fields);
+    const Json written = profile();
+    std::vector<std::string> keys;
+    for (const auto& item : written.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "sa", "iv", "tag", "len", "mask_one", "extensionVer", "grid",
+                                              "mask_two"}));
+    EXPECT_EQ(written["mask_one"], "7");
+    EXPECT_EQ(written["mask_two"], "9");
+    EXPECT_EQ(written["extensionVer"], 4);
+    EXPECT_TRUE(read_vault(vault_key, secure_key, context()).opened);
+}
+
 struct LoginReadCase {
     const char* name;
     const char* login;

@@ -21,6 +21,11 @@ constexpr const char* old_record =
 constexpr const char* new_record =
     R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[{"secure":"1","n":"new"}]})";
 
+// Profile fields that must land with the vault they belong to, as a
+// re-seed's masks do.
+const Json old_mask = {{"mask_one", "11"}};
+const Json new_mask = {{"mask_one", "22"}};
+
 // An entered account whose vault was never written.
 class VaultWriteFaults : public ::testing::Test, protected testing::AccountFixture {
 protected:
@@ -35,18 +40,19 @@ protected:
 };
 
 // A failing step, after which the write goes on cleaning up, and a crash,
-// after which nothing more reaches the disk, leave the same guarantee. A
-// write cut after its commit counts as done: the next reader finishes it.
+// after which nothing more reaches the disk, leave the same guarantee, for
+// the profile fields written with the vault too. A write cut after its
+// commit counts as done: the next reader finishes it.
 TEST_F(VaultWriteFaults, AWriteCutAtAnyStepLeavesTheOldVaultOrTheNew) {
     for (const auto then : {InjectedFileFaults::Then::recover, InjectedFileFaults::Then::crash}) {
         bool new_seen_after_a_cut = false;
         for (std::size_t k = 1;; ++k) {
-            write_vault(vault_key, secure_key, old_record, context());
+            write_vault(vault_key, secure_key, old_record, context(), old_mask);
             bool cut = false;
             {
                 const InjectedFileFaults faults(k, then);
                 try {
-                    write_vault(vault_key, secure_key, new_record, context());
+                    write_vault(vault_key, secure_key, new_record, context(), new_mask);
                 } catch (const CommandFailure&) {
                     cut = true;
                 }
@@ -56,6 +62,7 @@ TEST_F(VaultWriteFaults, AWriteCutAtAnyStepLeavesTheOldVaultOrTheNew) {
             replace_file_atomically(profile_path(), read_whole_file(profile_path()));
             const std::string record = opened();
             EXPECT_TRUE(record == old_record || record == new_record) << "step " << k << ": " << record;
+            EXPECT_EQ(profile()["mask_one"], (record == new_record ? new_mask : old_mask)["mask_one"]) << "step " << k;
             if (!cut) {
                 EXPECT_EQ(record, new_record);
                 EXPECT_GT(k, 6u) << "fewer disk steps than a paired write takes";
