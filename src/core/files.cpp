@@ -147,15 +147,20 @@ void replace_files_together(const std::filesystem::path& folder, std::span<const
         written.push_back(write_temporary_beside(folder / file.name, file.bytes));
         renames.push_back(Json::array({written.back().path().filename().string(), file.name}));
     }
-    // The commit point: once the list is whole on disk, the new files count.
-    replace_file_atomically(folder / replacement_list_name, compact(renames));
+    // The commit point: once the list is in place, the new files count, so
+    // a step that fails after it (the folder's sync) must not remove them;
+    // removing one but not the other would leave the next reader a mix.
+    TemporaryFile list = write_temporary_beside(folder / replacement_list_name, compact(renames));
+    rename_step(list.path(), folder / replacement_list_name);
+    list.release();
     for (TemporaryFile& temporary : written) temporary.release();
+    sync_folder(folder);
     finish_interrupted_replacement(folder);
 }
 
 void finish_interrupted_replacement(const std::filesystem::path& folder) {
+    if (!has_interrupted_replacement(folder)) return;
     const std::filesystem::path list = folder / replacement_list_name;
-    if (is_missing(list)) return;
     for (const Json& rename : parse_json(read_file_as_is(list))) {
         const std::string& from = rename.at(0).get_ref<const std::string&>();
         const std::string& to = rename.at(1).get_ref<const std::string&>();
@@ -168,6 +173,10 @@ void finish_interrupted_replacement(const std::filesystem::path& folder) {
     sync_folder(folder);
     remove_step(list);
     sync_folder(folder);
+}
+
+bool has_interrupted_replacement(const std::filesystem::path& folder) {
+    return !is_missing(folder / replacement_list_name);
 }
 
 bool is_temporary_name(std::string_view name) { return name.find(temporary_marker) != std::string_view::npos; }

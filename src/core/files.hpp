@@ -60,6 +60,9 @@ struct FileReplacement {
 void replace_files_together(const std::filesystem::path& folder, std::span<const FileReplacement> files);
 void finish_interrupted_replacement(const std::filesystem::path& folder);
 
+// True when the folder holds a committed replacement still to be finished.
+[[nodiscard]] bool has_interrupted_replacement(const std::filesystem::path& folder);
+
 // True for a name that holds the temporary marker.
 [[nodiscard]] bool is_temporary_name(std::string_view name);
 

@@ -34,6 +34,44 @@ TEST(Files, FailedAtomicReplaceLeavesTheOldEntryAndRemovesTheTemporaryFile) {
     EXPECT_ANY_THROW(replace_file_atomically(folder.path() / "no_folder" / "x.json", "{}"));
 }
 
+// A replacement of a pair cut at any step, its clean-up run or not, leaves
+// the old pair or, once its commit is in place, the new one: the commit
+// stays marked until the next reader of the folder finishes it.
+TEST(Files, APairCutAtAnyStepLeavesTheOldPairOrOnceCommittedTheNew) {
+    testing::TempFolder folder;
+    const auto pair_on_disk = [&folder] {
+        return read_whole_file(folder.path() / "a.json") + "+" + read_whole_file(folder.path() / "b.json");
+    };
+    const FileReplacement old_pair[] = {{"a.json", "old"}, {"b.json", "old"}};
+    const FileReplacement new_pair[] = {{"a.json", "new"}, {"b.json", "new"}};
+    for (const auto then : {InjectedFileFaults::Then::recover, InjectedFileFaults::Then::crash}) {
+        std::size_t committed_cuts = 0;
+        for (std::size_t k = 1;; ++k) {
+            ASSERT_LT(k, 50u) << "the replacement never got through";
+            replace_files_together(folder.path(), old_pair);
+            bool through = false;
+            {
+                const InjectedFileFaults faults(k, then);
+                try {
+                    replace_files_together(folder.path(), new_pair);
+                    through = true;
+                } catch (const CommandFailure&) {
+                }
+            }
+            const bool committed = has_interrupted_replacement(folder.path());
+            const std::string found = pair_on_disk();
+            EXPECT_FALSE(has_interrupted_replacement(folder.path())) << "step " << k;
+            if (committed || through)
+                EXPECT_EQ(found, "new+new") << "step " << k;
+            else
+                EXPECT_TRUE(found == "old+old" || found == "new+new") << "step " << k << ": " << found;
+            if (through) break;
+            committed_cuts += committed;
+        }
+        EXPECT_GT(committed_cuts, 0u) << "no cut fell after the commit";
+    }
+}
+
 TEST(Files, MissingMeansNothingAtAllAndFoldersAreMadeOneLevelAtATime) {
     testing::TempFolder folder;
     EXPECT_TRUE(is_missing(folder.path() / "dat"));
