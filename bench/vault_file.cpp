@@ -2,13 +2,13 @@
 // second one secure) and 200 cards (all secure), with the pieces that make
 // up their time measured apart: the 1024-byte random draws, the JSON work,
 // reading the two files and the two atomic file replacements.
-#include "platform/context.hpp"
+#include "vault/vault_file.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
+#include "platform/context.hpp"
 #include "vault/hex_text.hpp"
 #include "vault/login_fields.hpp"
 #include "vault/text_cipher.hpp"
-#include "vault/vault_file.hpp"
 
 #include <benchmark/benchmark.h>
 

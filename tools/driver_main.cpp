@@ -13,15 +13,25 @@
 #include "headless_driver.hpp"
 #include "platform/folder_drive_listing.hpp"
 
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <chrono>
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace {
+
+// A whole decimal number no greater than `most`, or nothing.
+std::optional<unsigned long> number_at_most(std::string_view text, unsigned long most) {
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value > most) return std::nullopt;
+    return value;
+}
 
 // The options' values; false when the command line is not understood.
 bool read_options(int argc, char** argv, bool& concurrent, tq::PlatformServices& services,
@@ -33,17 +43,19 @@ bool read_options(int argc, char** argv, bool& concurrent, tq::PlatformServices&
             continue;
         }
         if (index + 1 == argc) return false;
-        const char* value = argv[++index];
+        const std::string_view value = argv[++index];
+        const auto seconds = number_at_most(value, 24 * 60 * 60);
+        const auto port = number_at_most(value, 65535);
         if (option == "--drives")
             services.drives = std::make_shared<tq::FolderDriveListing>(value);
         else if (option == "--clipboard")
             services.clipboard = std::make_shared<tq::FileClipboard>(value);
-        else if (option == "--wipe-seconds")
-            settings.clipboard_wipe_after = std::chrono::seconds(std::stoul(value));
-        else if (option == "--sync-seconds")
-            settings.sync_window = std::chrono::seconds(std::stoul(value));
-        else if (option == "--sync-port")
-            settings.sync_port = static_cast<std::uint16_t>(std::stoul(value));
+        else if (option == "--wipe-seconds" && seconds)
+            settings.clipboard_wipe_after = std::chrono::seconds(*seconds);
+        else if (option == "--sync-seconds" && seconds)
+            settings.sync_window = std::chrono::seconds(*seconds);
+        else if (option == "--sync-port" && port)
+            settings.sync_port = static_cast<std::uint16_t>(*port);
         else
             return false;
     }

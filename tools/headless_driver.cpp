@@ -1,5 +1,5 @@
-#include "core/failure.hpp"
 #include "headless_driver.hpp"
+#include "core/failure.hpp"
 
 #include <future>
 #include <istream>

@@ -12,20 +12,11 @@
 
 namespace {
 
-void wipe_clipboard(tq::Context& context) {
-    try {
-        context.services.clipboard->put_text("");
-    } catch (const std::exception&) {
-        // The display is gone; so is whatever the clipboard held.
-    }
-}
-
-}  // namespace
-
-int main() {
+int run_program() {
     tq::keep_process_private();
+    auto clipboard = std::make_shared<tq::GtkTextClipboard>();
     tq::PlatformServices services = tq::system_services();
-    services.clipboard = std::make_shared<tq::GtkTextClipboard>();
+    services.clipboard = clipboard;
     tq::Context context(std::filesystem::current_path(), std::move(services));
     tq::TaskPool pool;
     tq::Dispatcher dispatcher(context, pool);
@@ -36,10 +27,22 @@ int main() {
         std::cerr << "building the application failed: " << error.what() << '\n';
         status = EXIT_FAILURE;
     }
-    // A copy whose wipe is pending is wiped now, not left behind.
-    if (context.clipboard_wipes_pending > 0) wipe_clipboard(context);
+    // A copy still on the clipboard is wiped now rather than after its wait,
+    // and no later copy reaches it.
+    clipboard->close();
     // Tasks already started finish (they use the dispatcher and the context);
     // waits still pending are dropped, so the process ends at once.
     pool.leave();
     return status;
+}
+
+}  // namespace
+
+int main() {
+    try {
+        return run_program();
+    } catch (const std::exception& error) {
+        std::cerr << "the program cannot start: " << error.what() << '\n';
+        return EXIT_FAILURE;
+    }
 }

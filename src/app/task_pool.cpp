@@ -27,8 +27,6 @@ asio::any_io_executor TaskPool::executor(bool uses_data_folder) {
     return pool_.get_executor();
 }
 
-void TaskPool::join() { pool_.join(); }
-
 void TaskPool::leave() {
     {
         std::unique_lock guard(lock_);

@@ -19,14 +19,12 @@ public:
     explicit TaskPool(std::size_t threads = 8);
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
-    // Leaves without waiting, as leave() does.
+    // Leaves as leave() does.
     ~TaskPool();
 
     void start(std::function<void()> task, bool uses_data_folder);
     // Where a command's task and its continuations run.
     [[nodiscard]] asio::any_io_executor executor(bool uses_data_folder);
-    // Waits until every task and every pending wait has finished.
-    void join();
     // Lets every task already started run to its end (a save the page asked
     // for is not lost), then drops the continuations still waiting on
     // timers or sockets: closing the program does not sit out a wait.

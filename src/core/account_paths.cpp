@@ -31,7 +31,7 @@ std::string settings_profile_from_root(std::string_view folder) {
 
 std::string account_profile_path(const std::string& id) {
     require_plain_name(id);
-    return accounts_path + id + "/dat/settings/profile.json";
+    return accounts_from_index_root + id + "/dat/settings/profile.json";
 }
 
 std::string grid_file_name(const Json& size) {

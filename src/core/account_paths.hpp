@@ -23,10 +23,12 @@ inline constexpr const char* up_one_folder = "../";
 inline constexpr const char* index_root_from_base = "./index_root";
 inline constexpr const char* into_index_root = "./index_root/";
 
-// From the base folder's index_root.
+// From the base folder's index_root: the start pages and the profile
+// chooser.
 inline constexpr const char* site_icon_bank_from_index_root = "../website_image.json";
 inline constexpr const char* base_data_from_index_root = "../dat";
-inline constexpr const char* accounts_from_index_root = "../dat/accounts";
+inline constexpr const char* accounts_from_index_root = "../dat/accounts/";
+inline constexpr const char* profile_list_path = "../dat/index.json";
 
 // From an account's "root": back to the base folder, and into the account
 // folder and back while an archive is written.
@@ -49,7 +51,7 @@ inline constexpr const char* account_data_from_root = "../dat";
 // The account's data set aside while it is removed.
 inline constexpr const char* removed_data_from_root = "../dat.removed";
 // The folder that holds every account folder.
-inline constexpr std::string_view accounts_from_root = "../../";
+inline constexpr const char* accounts_from_root = "../../";
 inline constexpr const char* profile_list_from_root = "../../../index.json";
 
 // True for one plain folder or file name: not empty, not "." or "..", and
@@ -68,10 +70,6 @@ void require_settings_folder(std::string_view folder);
 // record, from the account's "root"; the folder is checked first.
 [[nodiscard]] std::string named_settings_from_root(std::string_view folder);
 [[nodiscard]] std::string settings_profile_from_root(std::string_view folder);
-
-// Paths of the profile chooser, relative to the base folder's index_root.
-inline constexpr const char* profile_list_path = "../dat/index.json";
-inline constexpr const char* accounts_path = "../dat/accounts/";
 
 // An account's settings record; the id must be a plain name.
 [[nodiscard]] std::string account_profile_path(const std::string& id);

@@ -1,5 +1,6 @@
 #include "core/files.hpp"
 
+#include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/file_descriptor.hpp"
 #include "core/file_faults.hpp"
@@ -42,11 +43,6 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
 // name marks it as temporary, so back-ups never hold it.
 constexpr const char* replacement_list_name = "replacing.tmp-list";
 
-void require_plain_file_name(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
-        fail("not a plain file name");
-}
-
 void rename_step(const std::filesystem::path& from, const std::filesystem::path& to) {
     check_file_operation();
     if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot replace " + to.string());
@@ -73,8 +69,15 @@ TemporaryFile write_temporary_beside(const std::filesystem::path& path, std::str
     return temporary;
 }
 
-// The file as it is on disk.
-std::string read_file_as_is(const std::filesystem::path& path) {
+}  // namespace
+
+void sync_folder(const std::filesystem::path& folder) {
+    check_file_operation();
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
+}
+
+std::string read_file_as_it_stands(const std::filesystem::path& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) fail("cannot open " + path.string());
@@ -94,19 +97,11 @@ std::string read_file_as_is(const std::filesystem::path& path) {
     return content;
 }
 
-}  // namespace
-
-void sync_folder(const std::filesystem::path& folder) {
-    check_file_operation();
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
-}
-
 std::string read_whole_file(const std::filesystem::path& path) {
     // No reader ever sees half of a committed pair: a record read and then
     // written back whole would otherwise undo the other half.
     finish_interrupted_replacement(folder_of(path));
-    return read_file_as_is(path);
+    return read_file_as_it_stands(path);
 }
 
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
@@ -143,7 +138,7 @@ void replace_files_together(const std::filesystem::path& folder, std::span<const
     std::vector<TemporaryFile> written;
     Json renames = Json::array();
     for (const FileReplacement& file : files) {
-        require_plain_file_name(file.name);
+        require_plain_name(file.name);
         written.push_back(write_temporary_beside(folder / file.name, file.bytes));
         renames.push_back(Json::array({written.back().path().filename().string(), file.name}));
     }
@@ -161,11 +156,11 @@ void replace_files_together(const std::filesystem::path& folder, std::span<const
 void finish_interrupted_replacement(const std::filesystem::path& folder) {
     if (!has_interrupted_replacement(folder)) return;
     const std::filesystem::path list = folder / replacement_list_name;
-    for (const Json& rename : parse_json(read_file_as_is(list))) {
+    for (const Json& rename : parse_json(read_file_as_it_stands(list))) {
         const std::string& from = rename.at(0).get_ref<const std::string&>();
         const std::string& to = rename.at(1).get_ref<const std::string&>();
-        require_plain_file_name(from);
-        require_plain_file_name(to);
+        require_plain_name(from);
+        require_plain_name(to);
         // Only a temporary file ever takes a record's place.
         if (!is_temporary_name(from) || is_temporary_name(to)) fail("not a rename of a replacement");
         if (!is_missing(folder / from)) rename_step(folder / from, folder / to);

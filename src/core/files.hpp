@@ -11,6 +11,10 @@
 
 namespace tq {
 
+// The whole content of a file as it stands, changing nothing: for files
+// outside the data folder's records (a file the page picked).
+[[nodiscard]] std::string read_file_as_it_stands(const std::filesystem::path& path);
+
 // The whole content of a file; fails when it cannot be opened or read.
 // A replacement of several files in its folder that a crash cut short is
 // finished first, so the file is never half of a committed pair.

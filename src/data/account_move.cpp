@@ -60,7 +60,7 @@ void move_profile_to_account(Context& context, const fs::path& unpacked, const s
     const fs::path list_path = here.resolve(profile_list_from_root);
     const Json list = relabelled_profile_list(list_path, current_account_id(here), id, profile);
     const fs::path account = here.resolve(account_from_root);
-    const fs::path target = here.resolve(std::string(accounts_from_root) + id);
+    const fs::path target = here.resolve(accounts_from_root + id);
     create_folder_if_missing(target);
     ScratchFolder staging(target / staging_name);
     stage_account(account, unpacked, staging.path());

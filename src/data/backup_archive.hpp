@@ -10,7 +10,8 @@ namespace tq {
 // directory at the account folder: a gzip-compressed GNU tar whose entries
 // sit at the archive root under their bare names, owner and group 0, mode
 // 644 or 755 (444 or 555 when the owner may not write), links followed.
-// Any failure, also in the closing step, fails; a partial archive may stay.
+// The archive appears under its name only whole: any failure, also in the
+// closing step, fails and leaves nothing behind.
 void write_backup_archive(const WorkingDirectory& working_directory, const std::filesystem::path& target);
 
 }  // namespace tq

@@ -5,7 +5,9 @@
 
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/write.hpp>
 
+#include <chrono>
 #include <memory>
 
 namespace tq {
@@ -16,14 +18,23 @@ using asio::ip::tcp;
 // One run of the port: the listener, its window and the text it serves.
 struct PortRun {
     PortRun(const PendingCall& pending_call, std::string served_text)
-        : call(pending_call), text(std::move(served_text)), listener(call.executor()), window(call.executor()) {}
+        : call(pending_call),
+          text(std::move(served_text)),
+          listener(call.executor()),
+          window(call.executor()),
+          pause(call.executor()) {}
 
     PendingCall call;
     std::string text;
     tcp::acceptor listener;
     asio::steady_timer window;
+    // A failed accept (no descriptor left, say) is tried again after this
+    // pause, so that a lasting failure does not spin the strand.
+    asio::steady_timer pause;
     bool ended = false;
 };
+
+constexpr auto pause_after_failed_accept = std::chrono::milliseconds(50);
 
 void end_run(const std::shared_ptr<PortRun>& run, const char* answer) {
     if (run->ended) return;
@@ -31,18 +42,24 @@ void end_run(const std::shared_ptr<PortRun>& run, const char* answer) {
     std::error_code ignored;
     run->listener.close(ignored);
     run->window.cancel();
+    run->pause.cancel();
     run->call.reply().send_text(answer);
 }
 
 void accept_next(const std::shared_ptr<PortRun>& run) {
     run->listener.async_accept(run->call.guard([run](const std::error_code& error, tcp::socket client) {
         if (run->ended) return;
-        if (!error) {
-            std::error_code send_error;
-            // One send; what the client sent, if anything, is never read.
-            client.send(asio::buffer(run->text), 0, send_error);
-            if (send_error) return end_run(run, "fail");
+        if (error) {
+            run->pause.expires_after(pause_after_failed_accept);
+            run->pause.async_wait(run->call.guard([run](const std::error_code&) {
+                if (!run->ended) accept_next(run);
+            }));
+            return;
         }
+        std::error_code send_error;
+        // The whole text; what the client sent, if anything, is never read.
+        asio::write(client, asio::buffer(run->text), send_error);
+        if (send_error) return end_run(run, "fail");
         accept_next(run);
     }));
 }

@@ -39,7 +39,7 @@ std::string change_profile(const std::string& list, Context& context) {
 
 std::string select_profile(const std::string& id, Context& context) {
     require_plain_name(id);
-    const std::string account = accounts_path + id;
+    const std::string account = accounts_from_index_root + id;
     for (const std::string& folder : {account, account + "/root"}) {
         const auto path = context.working_directory.resolve(folder);
         if (is_missing(path)) create_folder(path);

@@ -59,7 +59,7 @@ std::string recover_profile(Context& context) {
     Json& accounts = list["accounts"];
     const std::vector<std::string> ids = collect_account_ids(accounts);
     bool added = false;
-    for (const std::string& name : account_folder_names(context.working_directory.resolve(accounts_path))) {
+    for (const std::string& name : account_folder_names(context.working_directory.resolve(accounts_from_index_root))) {
         Json entry = entry_from_folder(name, context);
         if (entry.is_null() || std::find(ids.begin(), ids.end(), name) != ids.end()) continue;
         accounts.push_back(std::move(entry));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/context.hpp"
 #include "core/json_rules.hpp"
 #include "core/working_directory.hpp"
+#include "platform/context.hpp"
 
 #include <string>
 

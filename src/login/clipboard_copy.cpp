@@ -16,28 +16,14 @@ std::shared_ptr<Clipboard> clipboard_of(const Context& context) {
     return context.services.clipboard;
 }
 
-// Counts a copy as pending from its copy to its wipe, so that a program
-// closing meanwhile can wipe at once.
-class PendingWipe {
-public:
-    explicit PendingWipe(Context& context) : context_(context) { ++context_.clipboard_wipes_pending; }
-    PendingWipe(const PendingWipe&) = delete;
-    PendingWipe& operator=(const PendingWipe&) = delete;
-    ~PendingWipe() { --context_.clipboard_wipes_pending; }
-
-private:
-    Context& context_;
-};
-
 }  // namespace
 
 void copy_and_wipe_clipboard(const std::string& text, Context& context, const PendingCall& call,
                              std::function<void()> wiped) {
     std::shared_ptr<Clipboard> clipboard = clipboard_of(context);
     clipboard->put_text(text);
-    auto pending = std::make_shared<PendingWipe>(context);
     auto timer = std::make_shared<asio::steady_timer>(call.executor(), context.settings.clipboard_wipe_after);
-    timer->async_wait(call.guard([timer, pending, clipboard, wiped = std::move(wiped)](const std::error_code&) {
+    timer->async_wait(call.guard([timer, clipboard, wiped = std::move(wiped)](const std::error_code&) {
         clipboard->put_text("");
         wiped();
     }));

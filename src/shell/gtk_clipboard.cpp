@@ -47,31 +47,51 @@ bool set_on_main_thread(const std::string& text) {
     return taken;
 }
 
+// A copy handed from a worker to the main loop.
 struct MainThreadCopy {
-    std::string text;
+    MainThreadCopy(GtkTextClipboard& target, const std::string& copied) : clipboard(target), text(copied) {}
+
+    GtkTextClipboard& clipboard;
+    Wiped<std::string> text;
     std::promise<bool> taken;
 };
-
-gboolean run_copy(gpointer data) {
-    auto& copy = *static_cast<std::shared_ptr<MainThreadCopy>*>(data);
-    copy->taken.set_value(set_on_main_thread(copy->text));
-    return G_SOURCE_REMOVE;
-}
 
 }  // namespace
 
 void GtkTextClipboard::put_text(const std::string& text) {
-    if (std::this_thread::get_id() == main_thread_) {
-        if (!set_on_main_thread(text)) fail("the clipboard refused the text");
-        return;
-    }
-    auto copy = std::make_shared<MainThreadCopy>();
-    copy->text = text;
+    if (std::this_thread::get_id() == main_thread_) return put_on_main_thread(text);
+    if (closed_) fail("the window has closed");
+    auto copy = std::make_shared<MainThreadCopy>(*this, text);
     auto taken = copy->taken.get_future();
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_copy, new std::shared_ptr<MainThreadCopy>(copy),
-                               [](gpointer data) { delete static_cast<std::shared_ptr<MainThreadCopy>*>(data); });
+    // Always through the main loop's queue: a worker never runs GTK itself.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto& held = **static_cast<std::shared_ptr<MainThreadCopy>*>(data);
+            bool taken_now = true;
+            try {
+                held.clipboard.put_on_main_thread(*held.text);
+            } catch (const CommandFailure&) {
+                taken_now = false;
+            }
+            held.taken.set_value(taken_now);
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<MainThreadCopy>(copy),
+        [](gpointer data) { delete static_cast<std::shared_ptr<MainThreadCopy>*>(data); });
     if (taken.wait_for(main_thread_wait) != std::future_status::ready || !taken.get())
         fail("the clipboard refused the text");
+}
+
+void GtkTextClipboard::put_on_main_thread(const std::string& text) {
+    if (!set_on_main_thread(text)) fail("the clipboard refused the text");
+    holds_copy_ = !text.empty();
+}
+
+void GtkTextClipboard::close() {
+    closed_ = true;
+    if (holds_copy_) set_on_main_thread("");
+    holds_copy_ = false;
 }
 
 }  // namespace tq

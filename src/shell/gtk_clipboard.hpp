@@ -2,6 +2,7 @@
 
 #include "platform/clipboard.hpp"
 
+#include <atomic>
 #include <thread>
 
 namespace tq {
@@ -18,8 +19,18 @@ public:
     GtkTextClipboard() : main_thread_(std::this_thread::get_id()) {}
     void put_text(const std::string& text) override;
 
+    // On the main thread, once its loop has ended: a copy still on the
+    // clipboard is wiped at once instead of after its wait, and every later
+    // copy from a worker fails.
+    void close();
+
 private:
+    void put_on_main_thread(const std::string& text);
+
     std::thread::id main_thread_;
+    std::atomic<bool> closed_ = false;
+    // Whether the clipboard holds a text of ours; main thread only.
+    bool holds_copy_ = false;
 };
 
 }  // namespace tq

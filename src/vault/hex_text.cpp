@@ -1,11 +1,9 @@
 #include "vault/hex_text.hpp"
 
-#include <array>
-#include <cstring>
-
 #include "core/failure.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace tq {
 namespace {

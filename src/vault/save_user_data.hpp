@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/context.hpp"
 #include "core/storage.hpp"
+#include "platform/context.hpp"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 #include "support/temp_folder.hpp"
 #include "vault/digests.hpp"
 
-#include <asio/steady_timer.hpp>
 #include <gtest/gtest.h>
+#include <asio/steady_timer.hpp>
 
 #include <algorithm>
 #include <atomic>

@@ -34,9 +34,7 @@ protected:
         ASSERT_EQ(call("root_set"), R"({"answer":"set"})");
         ASSERT_EQ(call("initial_startup_profile"), R"({"answer":"set"})");
     }
-    void enter_account() {
-        ASSERT_EQ(call("select_profile", account_id), R"({"answer":"success"})");
-    }
+    void enter_account() { ASSERT_EQ(call("select_profile", account_id), R"({"answer":"success"})"); }
 
     testing::TempFolder parent;
     fs::path base = [this] {

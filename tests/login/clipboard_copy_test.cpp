@@ -58,7 +58,6 @@ TEST_F(ClipboardCopy, TheAnswerComesAfterTheWipeWithTheSameCharacters) {
               R"({"answer":null})");
     EXPECT_GE(std::chrono::steady_clock::now() - start, wipe_after);
     EXPECT_EQ(clipboard->texts(), (std::vector<std::string>{"caf\xc3\xa9 \xf0\x9f\x98\x80", ""}));
-    EXPECT_EQ(driver.context().clipboard_wipes_pending, 0);
 }
 
 // Copies are not coordinated: each wipe empties the clipboard, whatever a
@@ -104,7 +103,6 @@ TEST(ClipboardCopyWithout, AClipboardThatRefusesOrIsMissingEndsTheCallUnanswered
         services.clipboard = clipboard;
         HeadlessDriver driver(folder.path(), services);
         EXPECT_EQ(driver.run_line(R"({"cmd":"set_clipboard","args":{"data":"x"}})"), R"({"no_answer":true})");
-        EXPECT_EQ(driver.context().clipboard_wipes_pending, 0);
     }
 }
 

@@ -1,6 +1,6 @@
+#include "vault/hex_text.hpp"
 #include "core/failure.hpp"
 #include "support/test_services.hpp"
-#include "vault/hex_text.hpp"
 
 #include <gtest/gtest.h>
 
