@@ -6,7 +6,7 @@
 #include "data/account_records.hpp"
 #include "data/archive_import.hpp"
 #include "support/account_fixture.hpp"
-#include "tree_snapshot.hpp"
+#include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/temp_folder.hpp"
-#include "tree_snapshot.hpp"
+#include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,6 +22,7 @@ using testing::folder_entry;
 using testing::link_entry;
 using testing::special_entry;
 using testing::TarEntry;
+using testing::tree_entries;
 using testing::tree_snapshot;
 using Entries = std::vector<TarEntry>;
 
@@ -64,14 +65,12 @@ protected:
     // Only plain folders (0700) and files (0600) were made: no link, no
     // device, no set-user or set-group bit.
     void expect_only_private_files_and_folders() const {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            struct stat status {};
-            ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0);
+        for (const auto& [name, path, status] : tree_entries(folder)) {
             if (S_ISDIR(status.st_mode)) {
-                EXPECT_EQ(status.st_mode & 07777, 0700u) << entry.path();
+                EXPECT_EQ(status.st_mode & 07777, 0700u) << name;
             } else {
-                EXPECT_TRUE(S_ISREG(status.st_mode)) << entry.path();
-                EXPECT_EQ(status.st_mode & 07777, 0600u) << entry.path();
+                EXPECT_TRUE(S_ISREG(status.st_mode)) << name;
+                EXPECT_EQ(status.st_mode & 07777, 0600u) << name;
             }
         }
     }
@@ -191,8 +190,8 @@ TEST_P(RefusedArchiveTest, FailsAndChangesNothingOutside) {
     EXPECT_THROW(unpack_archive(archive, folder), CommandFailure);
     expect_outside_unchanged();
     std::uintmax_t unpacked = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) unpacked += entry.file_size();
+    for (const auto& [name, path, status] : tree_entries(folder))
+        if (S_ISREG(status.st_mode)) unpacked += static_cast<std::uintmax_t>(status.st_size);
     EXPECT_LT(unpacked, 1u << 20);
 }
 

@@ -3,7 +3,7 @@
 #include "archive_fixtures.hpp"
 #include "core/json_rules.hpp"
 #include "support/account_fixture.hpp"
-#include "tree_snapshot.hpp"
+#include "support/tree_snapshot.hpp"
 
 #include <filesystem>
 #include <map>

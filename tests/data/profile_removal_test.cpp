@@ -3,7 +3,7 @@
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 #include "support/account_fixture.hpp"
-#include "tree_snapshot.hpp"
+#include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -137,12 +137,7 @@ protected:
         fs::copy(copy_.path() / "dat", data_folder(), fs::copy_options::recursive);
     }
 
-    [[nodiscard]] std::map<std::string, std::string> switch_files() {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(life_.switch_folder()))
-            files[entry.path().filename().string()] = read_whole_file(entry.path());
-        return files;
-    }
+    [[nodiscard]] testing::TreeSnapshot switch_files() const { return testing::tree_snapshot(life_.switch_folder()); }
 
     LoginLife life_{old_grid, 0};
     testing::TempFolder copy_;

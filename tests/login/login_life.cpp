@@ -84,11 +84,10 @@ void LoginLife::plug_key(const std::string& label, const std::string& key) const
 
 void LoginLife::unplug(const std::string& label) const { std::filesystem::remove_all(drives_.path() / label); }
 
-std::map<std::string, std::string> LoginLife::files() const {
-    std::map<std::string, std::string> found;
+TreeSnapshot LoginLife::files() const {
+    TreeSnapshot found;
     for (const auto& folder : {account() / "dat", drives_.path()})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (entry.is_regular_file()) found[entry.path().string()] = read_whole_file(entry.path());
+        for (auto& [name, content] : tree_snapshot(folder)) found[(folder / name).string()] = std::move(content);
     return found;
 }
 

@@ -3,11 +3,11 @@
 #include "core/json_rules.hpp"
 #include "headless_driver.hpp"
 #include "support/temp_folder.hpp"
+#include "support/tree_snapshot.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -53,8 +53,9 @@ public:
     void unplug(const std::string& label) const;
     [[nodiscard]] const std::filesystem::path& drives_folder() const { return drives_.path(); }
 
-    // Every file of the account's data folder and of the drives, by path.
-    [[nodiscard]] std::map<std::string, std::string> files() const;
+    // Everything in the account's data folder and on the drives, by full
+    // path, as it stands on disk.
+    [[nodiscard]] TreeSnapshot files() const;
 
 private:
     TempFolder start_;

@@ -3,6 +3,7 @@
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 #include "support/test_services.hpp"
+#include "support/tree_snapshot.hpp"
 
 #include <algorithm>
 
@@ -41,12 +42,8 @@ std::string AccountFixture::read(const std::string& relative) const { return rea
 bool AccountFixture::exists(const std::string& relative) const { return !is_missing(path(relative)); }
 
 std::string AccountFixture::listing() const {
-    std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(base()))
-        paths.push_back(entry.path().lexically_relative(base()).string());
-    std::sort(paths.begin(), paths.end());
     std::string text;
-    for (const auto& entry : paths) text += entry + "\n";
+    for (const TreeEntry& entry : tree_entries(base())) text += entry.name + "\n";
     return text;
 }
 
