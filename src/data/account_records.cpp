@@ -15,15 +15,15 @@ std::string text_or_empty(const Json& entry, const char* key) {
     return value.is_string() ? value.get<std::string>() : std::string();
 }
 
-bool has_id(const Json& entry, const std::string& id) {
-    const Json& value = key_or_null(entry, "id");
-    return value.is_string() && value.get_ref<const std::string&>() == id;
-}
-
 constexpr std::uint32_t salt_hex_digits = 256;
 constexpr std::uint32_t mask_hex_digits = 129;
 
 }  // namespace
+
+bool entry_has_id(const Json& entry, const std::string& id) {
+    const Json& value = key_or_null(entry, "id");
+    return value.is_string() && value.get_ref<const std::string&>() == id;
+}
 
 std::string random_mask(RandomSource& random) {
     return BigInteger::from_hex(random_hex(random, mask_hex_digits)).decimal();
@@ -34,7 +34,7 @@ ProfileLabel profile_label(const Json& profile_list, const std::string& id) {
     const Json& accounts = key_or_null(profile_list, "accounts");
     if (!accounts.is_array()) return label;
     for (const Json& entry : accounts) {
-        if (has_id(entry, id)) label = {text_or_empty(entry, "name"), text_or_empty(entry, "image")};
+        if (entry_has_id(entry, id)) label = {text_or_empty(entry, "name"), text_or_empty(entry, "image")};
     }
     return label;
 }
@@ -66,8 +66,8 @@ Json default_profile_settings(const std::string& id, const ProfileLabel& label, 
 std::array<DefaultRecord, 4> account_default_records(const std::string& id, const ProfileLabel& label,
                                                      RandomSource& random) {
     return {{
-        {"profile.json", default_profile_settings(id, label, random)},
-        {"credentials.json",
+        {profile_file_name, default_profile_settings(id, label, random)},
+        {credentials_file_name,
          parse_json(R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],)"
                     R"("passCard":[]},"notes":[]})")},
         {"temp.json", Json::object()},

@@ -20,12 +20,12 @@ constexpr const char* no_archive = "-";
 constexpr std::size_t recovery_slots = 5;
 
 // The unpacked profile record, when the archive may be imported: the four
-// records are present (tested in this order), and the profile is not one
-// that never had a login grid and names an account id.
+// records are present (tested in this order), its "account" is not false,
+// and its "id" is an account id.
 std::optional<Json> accepted_profile(const fs::path& unpacked) {
-    for (const char* name : {"profile.json", "credentials.json", "temp.json", "imageBank.json"})
+    for (const char* name : {profile_file_name, credentials_file_name, "temp.json", "imageBank.json"})
         if (is_missing(unpacked / name)) return std::nullopt;
-    Json profile = parse_json(read_whole_file(unpacked / "profile.json"));
+    Json profile = parse_json(read_whole_file(unpacked / profile_file_name));
     const Json& account = key_or_null(profile, "account");
     if (account.is_boolean() && !account.get<bool>()) return std::nullopt;
     const Json& id = key_or_null(profile, "id");
@@ -63,7 +63,10 @@ std::string account_import(const std::string& path, Context& context) { return i
 std::string account_recover(Context& context) {
     std::array<std::string, recovery_slots> slots;
     slots.fill(no_archive);
-    const auto backups = list_folder(context.working_directory.resolve(backup_folder_from_root));
+    const auto folder = context.working_directory.resolve(backup_folder_from_root);
+    // A back-up a kill cut short is no archive and takes no slot.
+    remove_leftover_temporaries(folder);
+    const auto backups = list_folder(folder);
     if (backups.size() > recovery_slots) fail("more back-ups than recovery slots");
     for (std::size_t i = 0; i < backups.size(); ++i)
         slots[recovery_slots - 1 - i] = std::string(backup_folder_from_root) + "/" + backups[i].filename().string();

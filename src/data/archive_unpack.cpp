@@ -1,12 +1,14 @@
 #include "data/archive_unpack.hpp"
 
 #include "core/failure.hpp"
+#include "core/file_descriptor.hpp"
 #include "core/file_faults.hpp"
 #include "data/folder_tree.hpp"
 #include "data/unpack_folder.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -26,14 +28,25 @@ struct ReaderFree {
     void operator()(archive* handle) const { archive_read_free(handle); }
 };
 
+// Opens the archive for reading, which must be a regular file. The open
+// does not wait: a FIFO or a device named as the archive would otherwise
+// block the caller for good.
+FileDescriptor open_regular_file(const fs::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) fail("cannot open " + path.string());
+    if (!S_ISREG(status.st_mode)) fail("not a regular file: " + path.string());
+    return fd;
+}
+
 // Reads one gzip stream around a tar archive, and nothing else.
 class ArchiveReader {
 public:
-    explicit ArchiveReader(const fs::path& path) : handle_(archive_read_new()) {
+    explicit ArchiveReader(const fs::path& path) : file_(open_regular_file(path)), handle_(archive_read_new()) {
         if (!handle_) fail("cannot start the archive reader");
         check(archive_read_support_filter_gzip(handle_.get()));
         check(archive_read_support_format_tar(handle_.get()));
-        check(archive_read_open_filename(handle_.get(), path.c_str(), read_block_size));
+        check(archive_read_open_fd(handle_.get(), file_.get(), read_block_size));
         // The chain is the gzip filter and the file itself: a plain tar, or
         // a gzip inside a gzip, is not a back-up archive.
         if (archive_filter_count(handle_.get()) != 2 || archive_filter_code(handle_.get(), 0) != ARCHIVE_FILTER_GZIP)
@@ -65,6 +78,8 @@ private:
         return text ? text : "archive reader failed";
     }
 
+    // Declared first, so it closes after the reader that reads from it.
+    FileDescriptor file_;
     std::unique_ptr<archive, ReaderFree> handle_;
 };
 

@@ -1,11 +1,8 @@
 #include "data/backups.hpp"
 
 #include "core/account_paths.hpp"
-#include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/backup_archive.hpp"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -36,9 +33,8 @@ void write_automatic_backup(Context& context) {
     remove_leftover_temporaries(folder);
     // Counted before the new one is added, over entries of every kind.
     const auto backups = list_folder(folder);
-    // unlink, not remove: a folder listed first fails instead of going away.
-    if (backups.size() >= kept_backups && ::unlink(backups.front().c_str()) != 0)
-        fail("cannot remove the first-listed back-up " + backups.front().string());
+    // A file's removal: a folder listed first fails instead of going away.
+    if (backups.size() >= kept_backups) remove_file(backups.front());
     const std::string stamp = backup_stamp(context.services.clock->now_utc());
     write_backup_from_root(context, backup_folder_from_account + stamp + ".tar.gz");
 }

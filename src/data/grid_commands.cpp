@@ -1,7 +1,6 @@
 #include "data/grid_commands.hpp"
 
 #include "core/account_paths.hpp"
-#include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 
@@ -22,13 +21,6 @@ NewGrid read_grid_export(const Json& grid_export) {
             compact(element_or_null(key_or_null(grid_export, "images"), 0))};
 }
 
-void remove_if_present(const std::filesystem::path& path) {
-    if (is_missing(path)) return;
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-    if (error) fail("cannot remove " + path.string());
-}
-
 // The grid file is written before the profile that names it.
 void save_first_grid(Json& profile, const NewGrid& grid, Context& context) {
     replace_file_atomically(context.working_directory.resolve(settings_folder_from_root + grid.file_name), grid.images);
@@ -44,7 +36,7 @@ void save_first_grid(Json& profile, const NewGrid& grid, Context& context) {
 // exactly those four keys, its masks "0".
 void save_replacement_grid(Json& profile, const NewGrid& grid, Context& context) {
     const auto switch_folder = context.working_directory.resolve(switch_folder_from_root);
-    remove_if_present(switch_folder);
+    remove_tree(switch_folder);
     create_folder(switch_folder);
     replace_file_atomically(switch_folder / grid.file_name, grid.images);
     ordered_set(profile, "config", true);
@@ -55,7 +47,7 @@ void save_replacement_grid(Json& profile, const NewGrid& grid, Context& context)
     ordered_set(profile, "mask_one", "0");
     ordered_set(profile, "mask_two", "0");
     ordered_set(profile, "hardware_key", grid.hardware_key);
-    replace_file_atomically(switch_folder / "profile.json", compact(profile));
+    replace_file_atomically(switch_folder / profile_file_name, compact(profile));
 }
 
 }  // namespace

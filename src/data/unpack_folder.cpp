@@ -3,6 +3,7 @@
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
+#include "core/files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +14,6 @@
 namespace tq {
 namespace {
 
-constexpr mode_t folder_mode = 0700;
-constexpr mode_t file_mode = 0600;
 constexpr mode_t read_only_file_mode = 0400;
 constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -25,7 +24,7 @@ FileDescriptor enter_folder(int parent, const std::string& name) {
     int fd = ::openat(parent, name.c_str(), folder_flags);
     if (fd < 0 && errno == ENOENT) {
         check_file_operation();
-        if (::mkdirat(parent, name.c_str(), folder_mode) != 0 && errno != EEXIST) fail("cannot create " + name);
+        if (::mkdirat(parent, name.c_str(), private_folder_mode) != 0 && errno != EEXIST) fail("cannot create " + name);
         fd = ::openat(parent, name.c_str(), folder_flags);
     }
     if (fd < 0) fail("not a folder: " + name);
@@ -58,7 +57,7 @@ FileDescriptor UnpackFolder::create_file(const NameSteps& steps, bool read_only)
     const FileDescriptor parent = open_parent(steps);
     const std::string& name = steps.back();
     require_plain_name(name);
-    const mode_t mode = read_only ? read_only_file_mode : file_mode;
+    const mode_t mode = read_only ? read_only_file_mode : private_file_mode;
     check_file_operation();
     int fd = open_new_file(parent.get(), name, mode);
     // Whatever holds the name (an earlier entry of the same name, or a

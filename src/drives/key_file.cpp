@@ -2,6 +2,7 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "data/account_records.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace tq {
@@ -17,11 +18,6 @@ bool is_key_file(const Json& value) { return key_or_null(value, "accounts").is_a
 const Json& key_entries(const Json& key_file) {
     if (!is_key_file(key_file)) fail("not a key file");
     return key_file.at("accounts");
-}
-
-bool entry_has_id(const Json& entry, const std::string& id) {
-    const Json& entry_id = key_or_null(entry, "id");
-    return entry_id.is_string() && entry_id.get_ref<const std::string&>() == id;
 }
 
 void remove_entries_with_id(Json& entries, const std::function<std::string()>& id_now) {

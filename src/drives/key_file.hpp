@@ -25,9 +25,6 @@ inline constexpr std::string_view key_file_suffix = ".tvql_usbstorage_key.json";
 // The "accounts" array of a key file, or a failure.
 [[nodiscard]] const Json& key_entries(const Json& key_file);
 
-// True when the entry's "id" is a string equal to the id.
-[[nodiscard]] bool entry_has_id(const Json& entry, const std::string& id);
-
 // Removes the entries whose "id" is a string equal to the id that id_now
 // gives, asked anew for every entry.
 void remove_entries_with_id(Json& entries, const std::function<std::string()>& id_now);

@@ -4,6 +4,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
+#include "core/wiped.hpp"
 #include "drives/drive_key_lookup.hpp"
 #include "login/login_change.hpp"
 #include "login/login_keys.hpp"
@@ -21,7 +22,13 @@ constexpr const char* incorrect = "incorrect";
 
 struct LoginRequest {
     std::string folder;
+    // The picked pictures, and the drive key once it is looked up: the
+    // secret the keys derive from, wiped when dropped.
     std::vector<std::string> entries;
+
+    ~LoginRequest() {
+        for (std::string& entry : entries) wipe(entry);
+    }
 };
 
 LoginRequest read_login_request(const std::string& text) {
@@ -66,19 +73,20 @@ std::string mode_answer(const char* mode, const std::string& vault_text) {
     return compact(answer);
 }
 
-std::string first_login(const LoginKeys& keys, const std::string& plain_vault, Context& context) {
-    write_vault(keys.vault_key, keys.secure_key, plain_vault, context);
-    const VaultReading vault = read_vault(keys.vault_key, keys.secure_key, context);
-    const auto profile_path = context.working_directory.resolve(profile_settings_from_root);
-    Json profile = parse_object(read_whole_file(profile_path));
-    ordered_set(profile, "set", true);
-    replace_file_atomically(profile_path, compact(profile));
-    return mode_answer("FIRST", vault.text);
+// The vault is encrypted and "set" becomes true in one paired replacement:
+// a "set" still false beside an encrypted vault would be read as the plain
+// vault at the next login.
+std::string first_login(const LoginSlots& keys, const std::string& plain_vault, Context& context) {
+    write_vault(keys.vault_key, keys.secure_key, plain_vault, context, Json{{"set", true}});
+    return mode_answer("FIRST", read_vault(keys.vault_key, keys.secure_key, context).text);
 }
 
-// The current grid's login_state with this request's piece list and piece
-// length, which the commit derives the new second mask from.
+// The current grid's login_state with this request's login material, which
+// the commit derives the new second mask from. It is also the login_state a
+// login with the new grid gives once the change is committed: the new masks
+// turn its material into the current grid's hashes.
 std::string change_state(Json current_grid_state, const LoginMaterial& material) {
+    ordered_set(current_grid_state, "hash_one_origin", material.hash_one_origin.decimal());
     ordered_set(current_grid_state, "full_chunk", full_chunk_text(material.full_chunk));
     ordered_set(current_grid_state, "iterations", material.piece_length);
     return compact(current_grid_state);
@@ -101,7 +109,9 @@ BranchInputs read_branch_inputs(const Json& profile, const std::string& folder, 
     return inputs;
 }
 
-std::string run_branch(BranchInputs& inputs, const LoginKeys& keys, const LoginMaterial& material, Context& context) {
+// The branch's answer; keys holds the strings just derived.
+std::string run_branch(const BranchInputs& inputs, const BigInteger& hash_one_done, const LoginSlots& keys,
+                       const LoginMaterial& material, Context& context) {
     switch (inputs.branch) {
     case LoginBranch::normal: {
         const VaultReading vault = read_vault(keys.vault_key, keys.secure_key, context);
@@ -111,8 +121,7 @@ std::string run_branch(BranchInputs& inputs, const LoginKeys& keys, const LoginM
     case LoginBranch::current_grid_of_change:
         return read_vault(keys.vault_key, keys.secure_key, context).opened ? "second_pass" : incorrect;
     case LoginBranch::new_grid_of_change:
-        return commit_new_login(keys.hash_one_done, change_state(std::move(inputs.current_grid_state), material),
-                                context);
+        return commit_new_login(hash_one_done, change_state(inputs.current_grid_state, material), context);
     }
     fail("unknown login branch");
 }
@@ -125,20 +134,23 @@ LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Cont
     // A vault or grid replacement that a crash cut short after its commit
     // point is finished first, so that the login sees one whole state.
     finish_interrupted_replacement(here.resolve(settings_folder_from_root));
-    std::string drive_key = usb_str_scan(request.folder, context);
-    if (drive_key == "fail") return {.answer = "usb_fail", .slots = std::move(slots)};
-    if (drive_key != "0") request.entries.push_back(std::move(drive_key));
+    Wiped<std::string> drive_key(usb_str_scan(request.folder, context));
+    if (*drive_key == "fail") return {.answer = "usb_fail", .slots = std::move(slots)};
+    if (*drive_key != "0") request.entries.push_back(drive_key.release());
     const Json profile = login_profile(request.folder, here);
     BranchInputs inputs = read_branch_inputs(profile, request.folder, slots, here);
     const LoginMaterial material = build_login_material(request.entries);
     LoginKeys keys = derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length);
-    std::string answer = run_branch(inputs, keys, material, context);
-    std::string state = login_state_text(keys, material);
-    return {.answer = std::move(answer),
-            .slots = {.secure_key = std::move(keys.secure_key),
-                      .generator_secret = std::move(keys.generator_secret),
-                      .vault_key = std::move(keys.vault_key),
-                      .login_state = std::move(state)}};
+    LoginSlots derived{.secure_key = std::move(keys.secure_key),
+                       .generator_secret = std::move(keys.generator_secret),
+                       .vault_key = std::move(keys.vault_key),
+                       .login_state = login_state_text(keys, material)};
+    std::string answer = run_branch(inputs, keys.hash_one_done, derived, material, context);
+    if (inputs.branch == LoginBranch::new_grid_of_change) {
+        slots.login_state = change_state(inputs.current_grid_state, material);
+        return {.answer = std::move(answer), .slots = std::move(slots)};
+    }
+    return {.answer = std::move(answer), .slots = std::move(derived)};
 }
 
 std::string pass_gen_one(const std::string& data, Storage& storage, Context& context) {
@@ -152,6 +164,10 @@ std::string pass_gen_one(const std::string& data, Storage& storage, Context& con
     set_slot(vault_key_slot, std::move(result.slots.vault_key), storage);
     set_slot(login_state_slot, std::move(result.slots.login_state), storage);
     return result.answer;
+}
+
+LoginSlots::~LoginSlots() {
+    for (std::string* value : {&secure_key, &generator_secret, &vault_key, &login_state}) wipe(*value);
 }
 
 }  // namespace tq

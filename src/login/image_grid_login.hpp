@@ -7,12 +7,16 @@
 
 namespace tq {
 
-// The four Storage values a login reads and renews, in slot order.
+// The four Storage values a login reads and renews, in slot order. Each is
+// a key or the material keys derive from, wiped when dropped, also when a
+// login fails; handing one on copies it, and the copy is wiped in turn.
 struct LoginSlots {
     std::string secure_key;
     std::string generator_secret;
     std::string vault_key;
     std::string login_state;
+
+    ~LoginSlots();
 };
 
 // What a login gives back: the page's answer and the slots' new values.
@@ -34,8 +38,12 @@ struct LoginResult {
 // - the current grid of a change: "second_pass" or "incorrect";
 // - the replacement grid of a change, with the current grid's login_state
 //   in the incoming slots: the change is committed, answering "done".
-// Every answer but "usb_fail" comes with the derived keys and their
-// login_state, also "incorrect". Touches no slot itself.
+// Every answer but "usb_fail" and "done" comes with the derived keys and
+// their login_state, also "incorrect". "done" keeps the incoming keys, the
+// vault's keys that the current grid derived, with the login_state of the
+// new grid: the keys derived here come from the pending masks "0" and open
+// nothing, while the committed masks make the new grid derive the vault's
+// keys. Touches no slot itself.
 [[nodiscard]] LoginResult unlock_vault(const std::string& request, LoginSlots slots, Context& context);
 
 // Command: the login with the current slots; its new values are written

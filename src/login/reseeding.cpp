@@ -106,8 +106,9 @@ Reseed prepare_reseed(const std::string& user_data, std::string_view previous_se
     ordered_set(new_masks, "mask_two", random_mask(random));
     for (const auto& mask : new_masks.items()) ordered_set(profile, mask.key(), mask.value());
     LoginKeys keys = derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length);
+    std::string state = login_state_text(keys, material);
     const Wiped<std::string> secure_key(std::move(keys.secure_key));
-    const Wiped<std::string> new_secret(std::move(keys.generator_secret));
+    Wiped<std::string> new_secret(std::move(keys.generator_secret));
     const Wiped<std::string> vault_key(std::move(keys.vault_key));
 
     auto password = passwords.begin();
@@ -117,23 +118,25 @@ Reseed prepare_reseed(const std::string& user_data, std::string_view previous_se
     return {.new_masks = std::move(new_masks),
             .record = compact(record),
             .vault_key = Wiped<std::string>(vault_key.copy()),
-            .secure_key = Wiped<std::string>(secure_key.copy())};
+            .secure_key = Wiped<std::string>(secure_key.copy()),
+            .generator_secret = Wiped<std::string>(new_secret.release()),
+            .login_state = std::move(state)};
 }
 
 void write_reseed(const Reseed& reseed, Context& context) {
     write_vault(*reseed.vault_key, *reseed.secure_key, reseed.record, context, reseed.new_masks);
 }
 
-std::string reseed_profile(const std::string& user_data, std::string_view previous_secret,
-                           const std::string& login_state, Context& context) {
-    write_reseed(prepare_reseed(user_data, previous_secret, login_state, context), context);
-    return "success";
-}
-
 std::string refresh_seed(const std::string& data, Storage& storage, Context& context) {
     const Wiped<std::string> previous_secret(get_slot(generator_secret_slot, storage));
     const Wiped<std::string> login_state(get_slot(login_state_slot, storage));
-    return reseed_profile(data, *previous_secret, *login_state, context);
+    Reseed reseed = prepare_reseed(data, *previous_secret, *login_state, context);
+    write_reseed(reseed, context);
+    set_slot(secure_key_slot, reseed.secure_key.release(), storage);
+    set_slot(generator_secret_slot, reseed.generator_secret.release(), storage);
+    set_slot(vault_key_slot, reseed.vault_key.release(), storage);
+    set_slot(login_state_slot, std::move(reseed.login_state), storage);
+    return "success";
 }
 
 }  // namespace tq

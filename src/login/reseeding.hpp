@@ -12,7 +12,8 @@ namespace tq {
 
 // A re-seed worked out whole before anything is written: the profile's new
 // masks, the record with every login stored again for the new keys, and
-// the new keys that seal it.
+// the new keys that seal it, which the next login with the same pictures
+// derives, and the login_state that login gives.
 struct Reseed {
     // {"mask_one", "mask_two"}: decimal texts of fresh 129-digit hex numbers.
     Json new_masks;
@@ -22,6 +23,8 @@ struct Reseed {
     std::string record;
     Wiped<std::string> vault_key;
     Wiped<std::string> secure_key;
+    Wiped<std::string> generator_secret;
+    std::string login_state;
 };
 
 // Works out a re-seed of the account whose root is the working directory,
@@ -45,15 +48,11 @@ struct Reseed {
 // pictures.
 void write_reseed(const Reseed& reseed, Context& context);
 
-// Gives the profile new masks and with them new keys for the same
-// pictures, and stores the vault again under them with every login's
-// password unchanged. Answers "success".
-[[nodiscard]] std::string reseed_profile(const std::string& user_data, std::string_view previous_secret,
-                                         const std::string& login_state, Context& context);
-
 // Command: re-seeds with the generator secret and login_state the last
-// login left in Storage, which it does not change: the next login renews
-// them.
+// login left in Storage. Once both files are written the slots get the new
+// keys and login_state, as the next login with the same pictures would:
+// a vault saved before that login is sealed under keys the new masks fit.
+// A refused or failed re-seed leaves every slot.
 [[nodiscard]] std::string refresh_seed(const std::string& data, Storage& storage, Context& context);
 
 }  // namespace tq

@@ -84,6 +84,18 @@ TEST_F(AccountRecoverTest, SixEntriesEndWithoutAnswerBeforeAnyImport) {
     EXPECT_EQ(working_directory(), tree.root());
 }
 
+// A back-up a kill cut short is removed first: it neither counts toward
+// the five slots nor is tried as an archive.
+TEST_F(AccountRecoverTest, ALeftoverTemporaryBackupIsRemovedAndNeverTried) {
+    make_backups(5);
+    const auto order = listed(tree.backups());
+    const fs::path leftover = tree.backups() / "20240102000000UTC.tar.gz.tmp-Ab12Cd";
+    write_whole_file(leftover, "half an archive");
+    EXPECT_EQ(account_recover(tree.context()), "success");
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(tree.settings_snapshot(), settings_of(order.back()));
+}
+
 TEST_F(AccountRecoverTest, AnUnreadableBackupEndsTheRecoveryWithoutTryingTheRest) {
     make_backups(2);
     const auto order = listed(tree.backups());

@@ -3,10 +3,16 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "import_tree.hpp"
+#include "support/temp_folder.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace tq {
 namespace {
@@ -340,6 +346,24 @@ TEST_F(ArchiveImportTest, UnreadableArchivesChangeNothingAndTheNextImportWorks) 
     const auto archive = tree.write_archive("valid_archive.tar.gz", file_entries(archived_settings(account_id)));
     EXPECT_EQ(import(archive), "success");
     EXPECT_EQ(tree.settings_snapshot(), archived_settings(account_id));
+}
+
+// A FIFO named as the archive ends the import at once: opening it to read
+// would wait for a writer that never comes. Should the import wait all the
+// same, the test opens the FIFO's other end, so that it still ends.
+TEST_F(ArchiveImportTest, AFifoAsTheArchiveEndsWithoutAnswerAndWithoutWaiting) {
+    testing::TempFolder elsewhere;
+    const fs::path fifo = elsewhere.path() / "archive.tar.gz";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto before = tree.whole_snapshot();
+    auto imported = std::async(std::launch::async, [&] { return import(fifo); });
+    if (imported.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+        ::close(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+        ADD_FAILURE() << "the import waited on the FIFO";
+    }
+    EXPECT_THROW(static_cast<void>(imported.get()), CommandFailure);
+    EXPECT_EQ(tree.whole_snapshot(), before);
+    EXPECT_EQ(working_directory(), tree.root());
 }
 
 TEST_F(ArchiveImportTest, AnUnpackAreaLeftByACrashIsClearedFirst) {

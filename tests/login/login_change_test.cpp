@@ -73,6 +73,7 @@ TEST(LoginChange, NewGridOfAnotherSizeOpensTheUnchangedRecordAndTheOldOneNoLonge
     write_whole_file(life.switch_folder() / "profile.json", compact(pending));
 
     EXPECT_EQ(life.login("switch", new_picks), answer_line("done"));
+    const std::vector<std::string> slots_at_done = slots_of(life.storage());
     const Json committed = life.profile();
     EXPECT_EQ(keys_of(committed), keys_of(opened));
     for (const char* flag : {"account", "config", "set"}) EXPECT_EQ(committed[flag], true) << flag;
@@ -92,6 +93,8 @@ TEST(LoginChange, NewGridOfAnotherSizeOpensTheUnchangedRecordAndTheOldOneNoLonge
     EXPECT_EQ(again["mode"], "NORM");
     EXPECT_EQ(again["data"], record);
     EXPECT_EQ(key_slots(life.storage()), keys);
+    // The commit left in the slots what a login with the new grid derives.
+    EXPECT_EQ(slots_of(life.storage()), slots_at_done);
     EXPECT_EQ(life.login("settings", old_picks), answer_line("incorrect"));
 }
 

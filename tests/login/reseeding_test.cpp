@@ -139,7 +139,7 @@ TEST_F(ReseedLife, NewMasksAndKeysOpenTheSameRecordWithEveryPasswordKept) {
     const auto files = life_.files();
 
     EXPECT_EQ(life_.call("refresh_seed", compact(record_)), answer_line("success"));
-    EXPECT_EQ(slots_of(life_.storage()), slots);
+    const std::vector<std::string> reseeded_slots = slots_of(life_.storage());
     auto changed = life_.files();
     for (const char* name : {"profile.json", "credentials.json"}) {
         const std::string path = (life_.settings() / name).string();
@@ -170,6 +170,8 @@ TEST_F(ReseedLife, NewMasksAndKeysOpenTheSameRecordWithEveryPasswordKept) {
     const Json reseeded = parse_json(login_again());
     const std::vector<std::string> renewed = slots_of(life_.storage());
     for (std::size_t slot = 0; slot < 3; ++slot) EXPECT_NE(renewed[slot], slots[slot]) << slot;
+    // The re-seed left in the slots what that login derives.
+    EXPECT_EQ(reseeded_slots, renewed);
     EXPECT_EQ(copied_passwords(reseeded, renewed[1]), passwords_);
 
     ASSERT_EQ(keys_of(reseeded), keys_of(record_));
