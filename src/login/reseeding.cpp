@@ -87,6 +87,24 @@ void reencode_field_set(Json& login, const std::string& suffix, const std::strin
     if (*given_back != password) fail("the re-encoded login would not give its password back");
 }
 
+void take_new_keys(Reseed& reseed, Storage& storage) {
+    set_slot(secure_key_slot, reseed.secure_key.release(), storage);
+    set_slot(generator_secret_slot, reseed.generator_secret.release(), storage);
+    set_slot(vault_key_slot, reseed.vault_key.release(), storage);
+    set_slot(login_state_slot, std::move(reseed.login_state), storage);
+}
+
+// Whether the profile on disk holds the re-seed's masks, a committed pair
+// being finished first.
+bool new_masks_stand(const Reseed& reseed, Context& context) {
+    try {
+        const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
+        return key_or_null(profile, "mask_one") == reseed.new_masks["mask_one"];
+    } catch (const CommandFailure&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 Reseed prepare_reseed(const std::string& user_data, std::string_view previous_secret, const std::string& login_state,
@@ -131,11 +149,16 @@ std::string refresh_seed(const std::string& data, Storage& storage, Context& con
     const Wiped<std::string> previous_secret(get_slot(generator_secret_slot, storage));
     const Wiped<std::string> login_state(get_slot(login_state_slot, storage));
     Reseed reseed = prepare_reseed(data, *previous_secret, *login_state, context);
-    write_reseed(reseed, context);
-    set_slot(secure_key_slot, reseed.secure_key.release(), storage);
-    set_slot(generator_secret_slot, reseed.generator_secret.release(), storage);
-    set_slot(vault_key_slot, reseed.vault_key.release(), storage);
-    set_slot(login_state_slot, std::move(reseed.login_state), storage);
+    try {
+        write_reseed(reseed, context);
+    } catch (...) {
+        // A write cut after its commit leaves the new pair: the slots must
+        // then hold the new keys, or a save would seal the vault under keys
+        // its profile no longer derives.
+        if (new_masks_stand(reseed, context)) take_new_keys(reseed, storage);
+        throw;
+    }
+    take_new_keys(reseed, storage);
     return "success";
 }
 
