@@ -6,6 +6,7 @@
 #include "data/account_records.hpp"
 #include "data/archive_import.hpp"
 #include "support/account_fixture.hpp"
+#include "support/command_output.hpp"
 #include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@ using testing::AccountFixture;
 // The stamp of the tests' fixed clock.
 const std::string stamp = "20240102030405120UTC";
 
-std::string run(const std::string& command) {
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
-    return output;
-}
-
 class ExportDatTest : public ::testing::Test {
 protected:
     void SetUp() override { tree.enter_account_with_grid(); }
@@ -45,9 +38,9 @@ TEST_F(ExportDatTest, AFreshProfileWithAGridExportsItsFiveFilesReadableByTarAndG
     EXPECT_EQ(working_directory(), tree.root());
     const fs::path archive = tree.base() / ("backup" + stamp + ".tar.gz");
     ASSERT_TRUE(fs::is_regular_file(archive));
-    EXPECT_EQ(run("gzip -t '" + archive.string() + "' 2>&1 && echo ok"), "ok\n");
+    EXPECT_EQ(testing::command_output("gzip -t '" + archive.string() + "' 2>&1 && echo ok"), "ok\n");
 
-    std::istringstream listing(run("tar --numeric-owner -tzvf '" + archive.string() + "' 2>&1"));
+    std::istringstream listing(testing::command_output("tar --numeric-owner -tzvf '" + archive.string() + "' 2>&1"));
     std::vector<std::string> names;
     for (std::string line; std::getline(listing, line);) {
         EXPECT_EQ(line.rfind("-rw-r--r-- 0/0 ", 0), 0u) << line;

@@ -1,12 +1,13 @@
 #include "data/archive_unpack.hpp"
-
 #include "archive_fixtures.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "support/command_output.hpp"
 #include "support/temp_folder.hpp"
 #include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -28,12 +29,7 @@ using Entries = std::vector<TarEntry>;
 
 // The system tar's listing of an archive.
 std::string tar_listing(const fs::path& archive) {
-    const std::string command = "tar --numeric-owner -tzvf '" + archive.string() + "' 2>&1";
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
-    return output;
+    return testing::command_output("tar --numeric-owner -tzvf '" + archive.string() + "' 2>&1");
 }
 
 // A folder to unpack into beside an outside folder whose canary file no

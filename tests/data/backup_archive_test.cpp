@@ -4,6 +4,7 @@
 #include "data/account_records.hpp"
 #include "data/backups.hpp"
 #include "support/account_fixture.hpp"
+#include "support/command_output.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -11,6 +12,7 @@
 #include <zlib.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <map>
@@ -50,14 +52,6 @@ std::map<std::string, StoredEntry> read_back(const fs::path& archive_path) {
     return entries;
 }
 
-std::string run(const std::string& command) {
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
-    return output;
-}
-
 std::string gunzip(const fs::path& path) {
     std::unique_ptr<gzFile_s, decltype(&gzclose)> in(gzopen(path.c_str(), "rb"), gzclose);
     std::string out;
@@ -81,7 +75,8 @@ TEST_F(BackupArchiveTest, GnuTarListsTheSettingsFilesAtTheRootOwnedByZeroWithMod
     ASSERT_GE(archive.size(), 10u);
     EXPECT_EQ(archive.substr(0, 10), std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10));
 
-    std::istringstream listing(run("tar --numeric-owner -tzvf '" + archive_path.string() + "' 2>&1"));
+    std::istringstream listing(
+        testing::command_output("tar --numeric-owner -tzvf '" + archive_path.string() + "' 2>&1"));
     std::map<std::string, std::string> lines;
     for (std::string line; std::getline(listing, line);) lines[line.substr(line.rfind(' ') + 1)] = line;
     EXPECT_EQ(lines.size(), 5u);

@@ -4,6 +4,7 @@
 // window's own properties, then closes the window.
 #include "shell/application.hpp"
 #include "shell/gtk_clipboard.hpp"
+#include "support/command_output.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -124,28 +125,19 @@ struct ClipboardSeen {
     bool emptied = false;
 };
 
-// Standard output of a shell command; each reading of the clipboard has its
-// own time limit, as the program stops serving it once its window closes.
-std::string output_of(const std::string& command) {
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-    std::string output;
-    if (!pipe) return output;
-    char buffer[256];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) output.append(buffer, got);
-    return output;
-}
-
 // Watches the X clipboard as another program would, until the copy has come
 // and gone or a minute has passed.
 ClipboardSeen watch_clipboard(const std::string& expected) {
+    // Each reading has its own time limit: the program stops serving the
+    // clipboard once its window closes.
     const std::string read = "timeout 2 xclip -o -selection clipboard";
     ClipboardSeen seen;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < give_up) {
-        const std::string now = output_of(read + " 2>/dev/null");
+        const std::string now = command_output(read + " 2>/dev/null");
         if (seen.text.empty() && now == expected) {
             seen.text = now;
-            seen.targets = output_of(read + " -t TARGETS 2>/dev/null");
+            seen.targets = command_output(read + " -t TARGETS 2>/dev/null");
         } else if (!seen.text.empty() && now.empty()) {
             seen.emptied = true;
             break;
