@@ -44,7 +44,7 @@ bool read_options(int argc, char** argv, bool& concurrent, tq::PlatformServices&
         }
         if (index + 1 == argc) return false;
         const std::string_view value = argv[++index];
-        const auto seconds = number_at_most(value, 24 * 60 * 60);
+        const auto seconds = number_at_most(value, 24UL * 60 * 60);
         const auto port = number_at_most(value, 65535);
         if (option == "--drives")
             services.drives = std::make_shared<tq::FolderDriveListing>(value);

@@ -135,7 +135,7 @@ LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Cont
     // point is finished first, so that the login sees one whole state.
     finish_interrupted_replacement(here.resolve(settings_folder_from_root));
     Wiped<std::string> drive_key(usb_str_scan(request.folder, context));
-    if (*drive_key == "fail") return {.answer = "usb_fail", .slots = std::move(slots)};
+    if (*drive_key == "fail") return {.answer = "usb_fail", .slots = slots};
     if (*drive_key != "0") request.entries.push_back(drive_key.release());
     const Json profile = login_profile(request.folder, here);
     BranchInputs inputs = read_branch_inputs(profile, request.folder, slots, here);
@@ -148,9 +148,9 @@ LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Cont
     std::string answer = run_branch(inputs, keys.hash_one_done, derived, material, context);
     if (inputs.branch == LoginBranch::new_grid_of_change) {
         slots.login_state = change_state(inputs.current_grid_state, material);
-        return {.answer = std::move(answer), .slots = std::move(slots)};
+        return {.answer = std::move(answer), .slots = slots};
     }
-    return {.answer = std::move(answer), .slots = std::move(derived)};
+    return {.answer = std::move(answer), .slots = derived};
 }
 
 std::string pass_gen_one(const std::string& data, Storage& storage, Context& context) {
@@ -158,7 +158,7 @@ std::string pass_gen_one(const std::string& data, Storage& storage, Context& con
                      .generator_secret = get_slot(generator_secret_slot, storage),
                      .vault_key = get_slot(vault_key_slot, storage),
                      .login_state = get_slot(login_state_slot, storage)};
-    LoginResult result = unlock_vault(data, std::move(slots), context);
+    LoginResult result = unlock_vault(data, slots, context);
     set_slot(secure_key_slot, std::move(result.slots.secure_key), storage);
     set_slot(generator_secret_slot, std::move(result.slots.generator_secret), storage);
     set_slot(vault_key_slot, std::move(result.slots.vault_key), storage);

@@ -16,6 +16,8 @@ struct LoginSlots {
     std::string vault_key;
     std::string login_state;
 
+    // Each copy wipes its keys when it goes (copies stand in for moves,
+    // which the destructor leaves out).
     ~LoginSlots();
 };
 
