@@ -4,13 +4,12 @@ function(tq_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${TQ_WERROR}>:-Werror>)
 endfunction()
 
-# tq_layer(<target> <folder> <linked>...): the library of src/<folder>
-# (main.cpp apart). Its headers are reached as "<folder>/name.hpp" through
+# tq_layer(<target> <folder> <linked>...): the library of src/<folder>.
+# Its headers are reached as "<folder>/name.hpp" through
 # a view folder that holds only that one area, so a layer sees its own
 # headers and those of the layers it links, and nothing above it.
 function(tq_layer target folder)
     file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp")
-    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     if(NOT sources)
         # An area with no code yet still passes on the layers below it.
         add_library(${target} INTERFACE)

@@ -20,22 +20,22 @@ void check(int status, archive* handle) {
     if (status < ARCHIVE_WARN) throw std::runtime_error(archive_error_string(handle));
 }
 
-void add_entry(archive* writer, const TarEntry& spec) {
+void add_entry(archive* writer, const TarEntry& wanted) {
     std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(), archive_entry_free);
-    archive_entry_set_pathname(entry.get(), spec.name.c_str());
-    archive_entry_set_perm(entry.get(), spec.permissions);
+    archive_entry_set_pathname(entry.get(), wanted.name.c_str());
+    archive_entry_set_perm(entry.get(), wanted.permissions);
     archive_entry_set_mtime(entry.get(), 1'700'000'000, 0);
-    if (spec.hard_link) {
+    if (wanted.hard_link) {
         archive_entry_set_filetype(entry.get(), AE_IFREG);
-        archive_entry_set_hardlink(entry.get(), spec.link.c_str());
+        archive_entry_set_hardlink(entry.get(), wanted.link.c_str());
     } else {
-        archive_entry_set_filetype(entry.get(), spec.type);
-        if (spec.type == S_IFLNK) archive_entry_set_symlink(entry.get(), spec.link.c_str());
-        if (spec.type == S_IFCHR || spec.type == S_IFBLK) archive_entry_set_rdev(entry.get(), makedev(1, 3));
-        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(spec.data.size()));
+        archive_entry_set_filetype(entry.get(), wanted.type);
+        if (wanted.type == S_IFLNK) archive_entry_set_symlink(entry.get(), wanted.link.c_str());
+        if (wanted.type == S_IFCHR || wanted.type == S_IFBLK) archive_entry_set_rdev(entry.get(), makedev(1, 3));
+        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(wanted.data.size()));
     }
     check(archive_write_header(writer, entry.get()), writer);
-    if (!spec.data.empty()) archive_write_data(writer, spec.data.data(), spec.data.size());
+    if (!wanted.data.empty()) archive_write_data(writer, wanted.data.data(), wanted.data.size());
 }
 
 std::string deflated(z_stream& stream, const std::string& input, int flush) {
