@@ -131,9 +131,6 @@ std::string run_branch(const BranchInputs& inputs, const BigInteger& hash_one_do
 LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Context& context) {
     LoginRequest request = read_login_request(request_text);
     const WorkingDirectory& here = context.working_directory;
-    // A vault or grid replacement that a crash cut short after its commit
-    // point is finished first, so that the login sees one whole state.
-    finish_interrupted_replacement(here.resolve(settings_folder_from_root));
     Wiped<std::string> drive_key(usb_str_scan(request.folder, context));
     if (*drive_key == "fail") return {.answer = "usb_fail", .slots = slots};
     if (*drive_key != "0") request.entries.push_back(drive_key.release());

@@ -40,9 +40,6 @@ void close_change(Json& profile, const Json& pending, const BigInteger& mask_one
 
 std::string new_pass_gen(Context& context) {
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
-    // A vault write cut short after its commit point is finished first:
-    // rewriting the profile read before it would drop the new vault fields.
-    finish_interrupted_replacement(settings);
     std::string before = read_whole_file(settings / profile_file_name);
     Json profile = parse_object(before);
     ordered_set(profile, "config", false);
@@ -59,7 +56,6 @@ LoginChange prepare_login_change(const BigInteger& new_hash_one_done, const std:
     const BigInteger current_hash_one_done = read_mask(state, "hash_one_done");
     const std::vector<BigInteger> full_chunk = read_full_chunk(state);
     const std::uint32_t piece_length = read_iterations(state);
-    finish_interrupted_replacement(here.resolve(settings_folder_from_root));
     Json profile = parse_object(read_whole_file(here.resolve(profile_settings_from_root)));
     const BigInteger unmasked = unmasked_second_password(current_hash_one_done, profile, full_chunk, piece_length);
     const BigInteger mask_two = read_mask(state, "hash_two_done") ^ unmasked;

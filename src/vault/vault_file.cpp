@@ -76,7 +76,6 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
         [&](Json& list) { seal_entry(list, secure_key, random); });
     const EncryptedText vault = encrypt_text(random, vault_key, compact(record));
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
-    finish_interrupted_replacement(settings);
     const std::string profile = updated_profile(read_whole_file(settings / profile_file_name), profile_fields, vault);
     const std::string credentials = vault_file_text(vault);
     const FileReplacement pair[] = {{credentials_file_name, credentials}, {profile_file_name, profile}};
@@ -84,7 +83,6 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
 }
 
 VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
-    finish_interrupted_replacement(context.working_directory.resolve(settings_folder_from_root));
     const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
     const std::string credentials = read_whole_file(context.working_directory.resolve(credentials_from_root));
     Json parsed_credentials;
