@@ -6,7 +6,7 @@
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 #include "platform/context.hpp"
-#include "vault/hex_text.hpp"
+#include "core/hex_text.hpp"
 #include "vault/login_fields.hpp"
 #include "vault/text_cipher.hpp"
 

@@ -3,7 +3,7 @@
 #include "core/account_paths.hpp"
 #include "core/big_integer.hpp"
 #include "core/files.hpp"
-#include "vault/hex_text.hpp"
+#include "platform/random_source.hpp"
 
 #include <string>
 

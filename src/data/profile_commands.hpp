@@ -10,7 +10,6 @@ namespace tq {
 [[nodiscard]] std::string load_profile(Context& context);
 [[nodiscard]] std::string change_profile(const std::string& list, Context& context);
 [[nodiscard]] std::string select_profile(const std::string& id, Context& context);
-[[nodiscard]] std::string recover_profile(Context& context);
 
 // Leaves a profile: from the account's root back to the base folder.
 [[nodiscard]] std::string back_to_profile(Context& context);

@@ -1,9 +1,10 @@
+#include "data/profile_recovery.hpp"
+
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
 #include "core/unicode_text.hpp"
-#include "data/profile_commands.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "core/embedded.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "data/backups.hpp"
+#include "archive/backups.hpp"
 
 TQ_DECLARE_EMBEDDED(tq_site_icon_bank)
 

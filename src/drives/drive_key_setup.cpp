@@ -5,7 +5,7 @@
 #include "core/files.hpp"
 #include "drives/key_file.hpp"
 #include "drives/removable_drives.hpp"
-#include "vault/hex_text.hpp"
+#include "platform/random_source.hpp"
 
 #include <functional>
 

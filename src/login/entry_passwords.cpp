@@ -4,9 +4,9 @@
 #include "core/json_rules.hpp"
 #include "core/wiped.hpp"
 #include "login/utf16_xor.hpp"
-#include "vault/decimal_text.hpp"
+#include "core/decimal_text.hpp"
 #include "vault/digests.hpp"
-#include "vault/hex_text.hpp"
+#include "core/hex_text.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "login/login_material.hpp"
 #include "login/login_state.hpp"
 #include "vault/digests.hpp"
-#include "vault/hex_text.hpp"
+#include "platform/random_source.hpp"
 #include "vault/vault_file.hpp"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "core/failure.hpp"
 #include "core/json_rules.hpp"
-#include "vault/hex_text.hpp"
+#include "core/hex_text.hpp"
 
 #include <openssl/evp.h>
 

@@ -1,8 +1,8 @@
 #include "vault/random_commands.hpp"
 
-#include "vault/decimal_text.hpp"
+#include "core/decimal_text.hpp"
 #include "vault/digests.hpp"
-#include "vault/hex_text.hpp"
+#include "platform/random_source.hpp"
 
 #include <cstdint>
 

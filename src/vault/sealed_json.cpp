@@ -1,6 +1,6 @@
 #include "vault/sealed_json.hpp"
 
-#include "vault/decimal_text.hpp"
+#include "core/decimal_text.hpp"
 
 namespace tq {
 

@@ -3,7 +3,8 @@
 #include "core/failure.hpp"
 #include "core/unicode_text.hpp"
 #include "vault/digests.hpp"
-#include "vault/hex_text.hpp"
+#include "core/hex_text.hpp"
+#include "platform/random_source.hpp"
 
 #include <algorithm>
 

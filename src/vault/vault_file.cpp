@@ -7,7 +7,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
-#include "vault/decimal_text.hpp"
+#include "core/decimal_text.hpp"
 #include "vault/login_fields.hpp"
 #include "vault/sealed_items.hpp"
 #include "vault/text_cipher.hpp"

@@ -1,6 +1,6 @@
 #include "login/argon2id.hpp"
 #include "core/failure.hpp"
-#include "vault/hex_text.hpp"
+#include "core/hex_text.hpp"
 
 #include <gtest/gtest.h>
 

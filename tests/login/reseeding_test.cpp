@@ -11,7 +11,7 @@
 #include "login/login_state.hpp"
 #include "login_life.hpp"
 #include "vault/digests.hpp"
-#include "vault/hex_text.hpp"
+#include "platform/random_source.hpp"
 #include "vault/vault_file.hpp"
 
 #include <gtest/gtest.h>

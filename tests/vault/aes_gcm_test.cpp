@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "vault/hex_text.hpp"
+#include "core/hex_text.hpp"
 
 namespace tq {
 namespace {

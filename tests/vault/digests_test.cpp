@@ -1,8 +1,9 @@
 #include "vault/digests.hpp"
 #include "core/failure.hpp"
 #include "support/test_services.hpp"
-#include "vault/decimal_text.hpp"
-#include "vault/hex_text.hpp"
+#include "core/decimal_text.hpp"
+#include "core/hex_text.hpp"
+#include "platform/random_source.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/account_fixture.hpp"
-#include "vault/decimal_text.hpp"
+#include "core/decimal_text.hpp"
 #include "vault/text_cipher.hpp"
 
 namespace tq {

@@ -1,0 +1,175 @@
+#include "archive/archive_unpack.hpp"
+
+#include "core/failure.hpp"
+#include "core/file_descriptor.hpp"
+#include "core/file_faults.hpp"
+#include "archive/folder_tree.hpp"
+#include "archive/unpack_folder.hpp"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tq {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t read_block_size = std::size_t{64} << 10;
+
+struct ReaderFree {
+    void operator()(archive* handle) const { archive_read_free(handle); }
+};
+
+// Opens the archive for reading, which must be a regular file. The open
+// does not wait: a FIFO or a device named as the archive would otherwise
+// block the caller for good.
+FileDescriptor open_regular_file(const fs::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) fail("cannot open " + path.string());
+    if (!S_ISREG(status.st_mode)) fail("not a regular file: " + path.string());
+    return fd;
+}
+
+// Reads one gzip stream around a tar archive, and nothing else.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(const fs::path& path) : file_(open_regular_file(path)), handle_(archive_read_new()) {
+        if (!handle_) fail("cannot start the archive reader");
+        check(archive_read_support_filter_gzip(handle_.get()));
+        check(archive_read_support_format_tar(handle_.get()));
+        check(archive_read_open_fd(handle_.get(), file_.get(), read_block_size));
+        // The chain is the gzip filter and the file itself: a plain tar, or
+        // a gzip inside a gzip, is not a back-up archive.
+        if (archive_filter_count(handle_.get()) != 2 || archive_filter_code(handle_.get(), 0) != ARCHIVE_FILTER_GZIP)
+            fail("not a gzip stream");
+    }
+
+    // The next entry's header, or null after the last one.
+    [[nodiscard]] archive_entry* next() {
+        archive_entry* entry = nullptr;
+        const int status = archive_read_next_header(handle_.get(), &entry);
+        if (status == ARCHIVE_EOF) return nullptr;
+        check(status);
+        return entry;
+    }
+
+    // The next piece of the current entry's data; empty at its end.
+    [[nodiscard]] std::string_view read(std::vector<char>& buffer) {
+        const la_ssize_t length = archive_read_data(handle_.get(), buffer.data(), buffer.size());
+        if (length < 0) fail(error_text());
+        return {buffer.data(), static_cast<std::size_t>(length)};
+    }
+
+private:
+    void check(int status) const {
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) fail(error_text());
+    }
+    [[nodiscard]] std::string error_text() const {
+        const char* text = archive_error_string(handle_.get());
+        return text ? text : "archive reader failed";
+    }
+
+    // Declared first, so it closes after the reader that reads from it.
+    FileDescriptor file_;
+    std::unique_ptr<archive, ReaderFree> handle_;
+};
+
+// The steps of an entry's name below the target folder: a leading root,
+// empty steps and "." are left out. A parent step anywhere gives none, and
+// the entry is skipped.
+std::optional<NameSteps> name_steps(std::string_view name) {
+    NameSteps steps;
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view step = name.substr(start, end - start);
+        if (step == "..") return std::nullopt;
+        if (!step.empty() && step != ".") steps.emplace_back(step);
+        start = end + 1;
+    }
+    return steps;
+}
+
+// The length of the name the steps make, one "/" between them.
+std::size_t name_length(const NameSteps& steps) {
+    std::size_t length = steps.size() - 1;
+    for (const std::string& step : steps) length += step.size();
+    return length;
+}
+
+void restore_modification_time(int fd, archive_entry* entry) {
+    if (!archive_entry_mtime_is_set(entry)) return;
+    const timespec moment{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+    const std::array<timespec, 2> times{moment, moment};
+    check_file_operation();
+    if (::futimens(fd, times.data()) != 0) fail("cannot set a file time");
+}
+
+// Takes the archive's entries one by one into the folder, within limits.
+class Unpacker {
+public:
+    Unpacker(const fs::path& folder, const UnpackLimits& limits) : folder_(folder), limits_(limits) {}
+
+    void take(ArchiveReader& reader, archive_entry* entry) {
+        if (++entries_ > limits_.most_entries) fail("the archive has too many entries");
+        const char* name = archive_entry_pathname(entry);
+        const auto steps = name ? name_steps(name) : std::nullopt;
+        if (!steps || steps->empty() || archive_entry_hardlink(entry) != nullptr) return;
+        if (name_length(*steps) > limits_.longest_name) fail("an entry name is too long");
+        switch (archive_entry_filetype(entry)) {
+        case AE_IFDIR: folder_.add_folder(*steps); return;
+        case AE_IFREG: write_file(reader, entry, *steps); return;
+        default: return;
+        }
+    }
+
+private:
+    void write_file(ArchiveReader& reader, archive_entry* entry, const NameSteps& steps) {
+        // The declared size stops a bomb before a byte is inflated; the count
+        // below holds for sizes the header does not tell (sparse files).
+        const auto declared = static_cast<std::uint64_t>(archive_entry_size(entry));
+        if (archive_entry_size_is_set(entry)) require_room(declared, declared);
+        const bool read_only = (archive_entry_perm(entry) & S_IWUSR) == 0;
+        FileDescriptor file = folder_.create_file(steps, read_only);
+        std::uint64_t size = 0;
+        for (std::string_view piece; !(piece = reader.read(buffer_)).empty();) {
+            size += piece.size();
+            require_room(size, piece.size());
+            total_ += piece.size();
+            write_all(file.get(), piece);
+        }
+        restore_modification_time(file.get(), entry);
+        if (!file.close_checked()) fail("cannot close an unpacked file");
+    }
+
+    void require_room(std::uint64_t file_size, std::uint64_t added) const {
+        if (file_size > limits_.largest_file || added > limits_.total_bytes - total_)
+            fail("the archive unpacks beyond its size limits");
+    }
+
+    UnpackFolder folder_;
+    UnpackLimits limits_;
+    std::size_t entries_ = 0;
+    std::uint64_t total_ = 0;
+    std::vector<char> buffer_ = std::vector<char>(read_block_size);
+};
+
+}  // namespace
+
+void unpack_archive(const fs::path& archive, const fs::path& folder, const UnpackLimits& limits) {
+    ArchiveReader reader(archive);
+    Unpacker unpacker(folder, limits);
+    while (archive_entry* entry = reader.next()) unpacker.take(reader, entry);
+    sync_tree(folder);
+}
+
+}  // namespace tq

@@ -1,0 +1,97 @@
+#include "archive/archive_export.hpp"
+#include "core/failure.hpp"
+#include "core/file_faults.hpp"
+#include "core/files.hpp"
+#include "core/json_rules.hpp"
+#include "data/account_records.hpp"
+#include "archive/archive_import.hpp"
+#include "support/account_fixture.hpp"
+#include "support/command_output.hpp"
+#include "support/tree_snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+namespace tq {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AccountFixture;
+
+// The stamp of the tests' fixed clock.
+const std::string stamp = "20240102030405120UTC";
+
+class ExportDatTest : public ::testing::Test {
+protected:
+    void SetUp() override { tree.enter_account_with_grid(); }
+    [[nodiscard]] const fs::path& working_directory() { return tree.context().working_directory.current(); }
+
+    AccountFixture tree;
+};
+
+TEST_F(ExportDatTest, AFreshProfileWithAGridExportsItsFiveFilesReadableByTarAndGzip) {
+    export_dat((tree.base() / "backup").string(), tree.context());
+    EXPECT_EQ(working_directory(), tree.root());
+    const fs::path archive = tree.base() / ("backup" + stamp + ".tar.gz");
+    ASSERT_TRUE(fs::is_regular_file(archive));
+    EXPECT_EQ(testing::command_output("gzip -t '" + archive.string() + "' 2>&1 && echo ok"), "ok\n");
+
+    std::istringstream listing(testing::command_output("tar --numeric-owner -tzvf '" + archive.string() + "' 2>&1"));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(listing, line);) {
+        EXPECT_EQ(line.rfind("-rw-r--r-- 0/0 ", 0), 0u) << line;
+        names.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"4matrix.json", "credentials.json", "imageBank.json", "profile.json",
+                                               "temp.json"}));
+    // Nothing but the archive was written beside it.
+    EXPECT_EQ(testing::folder_names(tree.base()),
+              (std::vector<std::string>{"backup" + stamp + ".tar.gz", "dat", "index_root"}));
+}
+
+TEST_F(ExportDatTest, TheStampFollowsTheChosenPathWithoutSeparator) {
+    export_dat((tree.base() / "mine.tar.gz").string(), tree.context());
+    EXPECT_TRUE(fs::exists(tree.base() / ("mine.tar.gz" + stamp + ".tar.gz")));
+}
+
+TEST_F(ExportDatTest, ARelativePathIsTakenFromTheAccountFolder) {
+    fs::create_directory(tree.account() / "exports");
+    export_dat("exports/mine", tree.context());
+    EXPECT_TRUE(fs::exists(tree.account() / "exports" / ("mine" + stamp + ".tar.gz")));
+    EXPECT_EQ(working_directory(), tree.root());
+}
+
+TEST_F(ExportDatTest, AFailedExportLeavesNoArchiveAndReturnsToRoot) {
+    EXPECT_THROW(export_dat((tree.base() / "missing" / "backup").string(), tree.context()), CommandFailure);
+    EXPECT_EQ(working_directory(), tree.root());
+
+    // Stopped at any step up to the rename, no archive and no temporary
+    // file is left; the working directory is back at root.
+    const auto before = testing::tree_snapshot(tree.base());
+    for (std::size_t k = 1; k <= 3; ++k) {
+        InjectedFileFaults faults(k, InjectedFileFaults::Then::recover);
+        EXPECT_THROW(export_dat((tree.base() / "backup").string(), tree.context()), CommandFailure) << k;
+        EXPECT_EQ(testing::tree_snapshot(tree.base()), before) << k;
+        EXPECT_EQ(working_directory(), tree.root()) << k;
+    }
+}
+
+TEST_F(ExportDatTest, AnExportedProfileImportsBackUnchanged) {
+    Json profile = parse_json(read_whole_file(tree.settings() / "profile.json"));
+    profile["account"] = true;
+    write_whole_file(tree.settings() / "profile.json", compact(profile));
+    const auto settings = testing::tree_snapshot(tree.settings());
+    export_dat((tree.base() / "backup").string(), tree.context());
+    write_whole_file(tree.settings() / "5matrix.json", "{}");
+
+    EXPECT_EQ(account_import((tree.base() / ("backup" + stamp + ".tar.gz")).string(), tree.context()), "success");
+    EXPECT_EQ(testing::tree_snapshot(tree.settings()), settings);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,104 @@
+// Stops an import at each of its file operations in turn, as a crash or a
+// failing disk would, and checks what each stop leaves behind.
+#include "core/file_faults.hpp"
+#include "core/files.hpp"
+#include "archive/archive_import.hpp"
+#include "import_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tq {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::account_id;
+using testing::archived_settings;
+using testing::ImportTree;
+using testing::other_account_id;
+using testing::tree_snapshot;
+using Then = InjectedFileFaults::Then;
+
+// More operations than any import here takes: the loops end long before.
+constexpr std::size_t most_operations = 500;
+
+struct Outcome {
+    bool fault_reached;
+    bool answered;
+};
+
+// Runs the import with its k-th file operation failing.
+Outcome import_failing_at(ImportTree& tree, const fs::path& archive, std::size_t k, Then then) {
+    InjectedFileFaults faults(k, then);
+    try {
+        EXPECT_EQ(account_import(archive.string(), tree.context()), "success");
+        return {faults.fired(), true};
+    } catch (const std::exception&) {
+        EXPECT_TRUE(faults.fired());
+        return {true, false};
+    }
+}
+
+class ImportCrashTest : public ::testing::TestWithParam<Then> {};
+
+TEST_P(ImportCrashTest, TheSameAccountKeepsAllOldSettingsOrGetsAllNewOnes) {
+    std::size_t old_kept = 0;
+    std::size_t new_taken = 0;
+    std::size_t k = 1;
+    for (; k < most_operations; ++k) {
+        ImportTree tree;
+        const auto archive =
+            tree.write_archive("archive_of_same_account.tar.gz", testing::file_entries(archived_settings(account_id)));
+        const Outcome outcome = import_failing_at(tree, archive, k, GetParam());
+        const auto settings = tree.settings_snapshot();
+        const bool old_settings = settings == tree.old_settings;
+        ASSERT_TRUE(old_settings || settings == archived_settings(account_id)) << "stopped at operation " << k;
+        old_settings ? ++old_kept : ++new_taken;
+        EXPECT_EQ(tree_snapshot(tree.backups()), tree.old_backups);
+        if (GetParam() == Then::recover) {
+            EXPECT_FALSE(fs::exists(tree.account() / "dat" / "temp")) << k;
+        }
+        if (!outcome.fault_reached) break;
+
+        // Whatever the stop left, the import runs through afterwards.
+        tree.context().working_directory.move_to(tree.root());
+        EXPECT_EQ(account_import(archive.string(), tree.context()), "success") << k;
+        EXPECT_EQ(tree.settings_snapshot(), archived_settings(account_id)) << k;
+        EXPECT_FALSE(fs::exists(tree.account() / "dat" / "temp")) << k;
+    }
+    ASSERT_LT(k, most_operations);
+    EXPECT_GT(old_kept, 5u);
+    EXPECT_GE(new_taken, 2u);
+}
+
+// For another account the profile list is the point of no return: before
+// it the list names the old account with its settings whole, after it the
+// new one with the archive's settings and the old back-ups.
+TEST_P(ImportCrashTest, AnotherAccountIsListedEitherAsBeforeOrWhollyMoved) {
+    std::size_t k = 1;
+    for (; k < most_operations; ++k) {
+        ImportTree tree;
+        const auto archive = tree.write_archive("archive_of_other_account.tar.gz",
+                                                testing::file_entries(archived_settings(other_account_id)));
+        const Outcome outcome = import_failing_at(tree, archive, k, GetParam());
+        const Json listed = tree.profile_list()["accounts"][1];
+        if (listed["id"] == account_id) {
+            EXPECT_EQ(tree.settings_snapshot(), tree.old_settings) << k;
+            EXPECT_EQ(tree_snapshot(tree.backups()), tree.old_backups) << k;
+        } else {
+            ASSERT_EQ(listed["id"], other_account_id) << k;
+            const fs::path data = tree.base() / "dat" / "accounts" / other_account_id / "dat";
+            EXPECT_EQ(tree_snapshot(data / "settings"), archived_settings(other_account_id)) << k;
+            EXPECT_EQ(tree_snapshot(data / "back_file"), tree.old_backups) << k;
+        }
+        if (!outcome.fault_reached) break;
+    }
+    ASSERT_LT(k, most_operations);
+}
+
+INSTANTIATE_TEST_SUITE_P(StopKinds, ImportCrashTest, ::testing::Values(Then::crash, Then::recover),
+                         [](const auto& info) { return info.param == Then::crash ? "Crash" : "Failure"; });
+
+}  // namespace
+}  // namespace tq

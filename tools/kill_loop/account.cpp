@@ -1,0 +1,97 @@
+#include "kill_loop/account.hpp"
+
+#include "core/json_rules.hpp"
+#include "kill_loop/records.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace tq::kill_loop {
+namespace {
+
+// A 3 x 3 login grid of picture-like texts: base64 characters, 12000 to a
+// picture, so that four picks give the login's derivation enough pieces.
+constexpr int grid_size = 3;
+constexpr std::size_t grid_cells = static_cast<std::size_t>(grid_size) * grid_size;
+constexpr std::size_t picture_length = 12000;
+constexpr std::uint64_t picture_seed = 1;
+
+std::vector<std::string> grid_pictures() {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::mt19937_64 generator(picture_seed);
+    std::vector<std::string> grid(grid_cells);
+    for (std::string& picture : grid)
+        for (std::size_t k = 0; k < picture_length; ++k) picture.push_back(alphabet[generator() % 64]);
+    return grid;
+}
+
+std::string grid_export(const std::vector<std::string>& grid) {
+    const Json images = Json::array({Json{{"base64Grid", grid}}});
+    return compact(Json{{"size", grid_size}, {"images", images}, {"hardware_key", 0}});
+}
+
+std::string login_request(const std::vector<std::string>& grid) {
+    const Json picked = Json::array({grid[0], grid[4], grid[8], grid[2]});
+    return compact(Json{{"folder", "settings"}, {"pass", picked}});
+}
+
+}  // namespace
+
+void AccountKeys::take_from(Storage& storage) {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) *slots_[slot] = get_slot(slot, storage);
+}
+
+void AccountKeys::fill(Storage& storage) const {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) set_slot(slot, slots_[slot].copy(), storage);
+}
+
+std::filesystem::path account_data(const std::filesystem::path& base) {
+    return base / "dat" / "accounts" / account_id / "dat";
+}
+
+std::filesystem::path settings_folder(const std::filesystem::path& base) { return account_data(base) / "settings"; }
+
+std::filesystem::path backup_folder(const std::filesystem::path& base) { return account_data(base) / "back_file"; }
+
+std::string answer_of(HeadlessDriver& driver, const std::string& command, const std::string& data) {
+    Json call = {{"cmd", command}};
+    if (!data.empty()) call["args"] = {{"data", data}};
+    const Json output = parse_json(driver.run_line(compact(call)));
+    if (!output.contains("answer") || !output["answer"].is_string())
+        throw std::runtime_error(command + " gave " + compact(output));
+    return output["answer"].get<std::string>();
+}
+
+void expect_answer(HeadlessDriver& driver, const std::string& command, const std::string& data,
+                   const std::string& expected) {
+    const std::string answer = answer_of(driver, command, data);
+    if (answer != expected) throw std::runtime_error(command + " answered " + answer + ", not " + expected);
+}
+
+void enter_account(HeadlessDriver& driver) {
+    expect_answer(driver, "root_set", "", "set");
+    expect_answer(driver, "initial_startup_profile", "", "set");
+    (void)answer_of(driver, "load_profile");
+    expect_answer(driver, "select_profile", account_id, "success");
+}
+
+void prepare_account(const std::filesystem::path& base, AccountKeys& keys) {
+    HeadlessDriver driver(base, system_services());
+    expect_answer(driver, "root_set", "", "set");
+    expect_answer(driver, "initial_startup_profile", "", "set");
+    const Json list = {{"accounts", Json::array({{{"name", "Ada"}, {"image", ""}, {"id", account_id}}})}};
+    expect_answer(driver, "change_profile", compact(list), "success");
+    expect_answer(driver, "select_profile", account_id, "success");
+    expect_answer(driver, "initial_startup", "", "new");
+    const std::vector<std::string> grid = grid_pictures();
+    expect_answer(driver, "profile_export_image", grid_export(grid), "success");
+    const Json first_login = parse_json(answer_of(driver, "pass_gen_one", login_request(grid)));
+    if (first_login.value("mode", "") != "FIRST") throw std::runtime_error("the first login did not open the vault");
+    expect_answer(driver, "save_user_data", saved_record({.id = 0, .entries = small_record_entries}), "success");
+    keys.take_from(driver.context().storage);
+}
+
+}  // namespace tq::kill_loop

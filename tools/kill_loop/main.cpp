@@ -1,0 +1,211 @@
+// The kill loop: a writer process saves vault records small and large,
+// changes the theme and backs up, and is killed with SIGKILL at a random
+// instant, again and again; after each kill the next program start must
+// find the vault opening with its keys on the old or the new record, every
+// record whole, no temporary file left and only whole back-ups.
+//
+//   --iterations N     kills to run (1000)
+//   --max-delay-ms N   each kill comes 0 to N ms after the writer starts (300)
+//   --large-entries N  entries of a large record (2000)
+//   --seed N           the seed of the delays and of the writers' choices
+//   --folder DIR       the base folder, new or empty, kept afterwards
+//                      (else a temporary one, kept only on failure)
+//
+// Prints the figures; exits with 1 on any fault.
+#include "kill_loop/account.hpp"
+#include "kill_loop/checks.hpp"
+#include "kill_loop/records.hpp"
+#include "kill_loop/writer.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tq::kill_loop;
+
+struct Options {
+    std::size_t iterations = 1000;
+    std::uint64_t max_delay_ms = 300;
+    std::size_t large_entries = default_large_record_entries;
+    std::uint64_t seed = std::random_device{}();
+    fs::path folder;
+};
+
+// The options' values; false when the command line is not understood.
+bool read_options(int argc, char** argv, Options& options) {
+    for (int index = 1; index + 1 < argc; index += 2) {
+        const std::string_view option(argv[index]);
+        const char* value = argv[index + 1];
+        if (option == "--folder") {
+            options.folder = value;
+            continue;
+        }
+        const auto number = std::stoull(value);
+        if (option == "--iterations")
+            options.iterations = number;
+        else if (option == "--max-delay-ms")
+            options.max_delay_ms = number;
+        else if (option == "--large-entries")
+            options.large_entries = number;
+        else if (option == "--seed")
+            options.seed = number;
+        else
+            return false;
+    }
+    return argc % 2 == 1;
+}
+
+fs::path base_folder(const Options& options) {
+    if (!options.folder.empty()) {
+        fs::create_directories(options.folder);
+        if (!fs::is_empty(options.folder)) throw std::runtime_error(options.folder.string() + " is not empty");
+        return fs::canonical(options.folder);
+    }
+    std::string pattern = (fs::temp_directory_path() / "tq-kill-loop-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
+struct Figures {
+    std::size_t kills = 0;
+    std::array<std::size_t, call_kinds> kills_by_call{};
+    std::size_t interrupted_writes = 0;
+    std::size_t committed_pairs = 0;
+    std::size_t settings_temporaries = 0;
+    std::size_t backup_temporaries = 0;
+    std::array<std::size_t, fault_names.size()> faults{};
+
+    [[nodiscard]] std::size_t fault_count() const {
+        std::size_t count = 0;
+        for (std::size_t found : faults) count += found;
+        return count;
+    }
+};
+
+// Details of the first few faults only; the figures count them all.
+constexpr std::size_t faults_shown = 20;
+
+void record_faults(Figures& figures, std::size_t iteration, const std::vector<Fault>& faults) {
+    for (const Fault& fault : faults) {
+        if (figures.fault_count() < faults_shown)
+            std::cerr << "kill " << iteration << ": " << fault_name(fault.kind) << ": " << fault.detail << '\n';
+        ++figures.faults[static_cast<std::size_t>(fault.kind)];
+    }
+}
+
+void record_interrupted_writes(Figures& figures, const InterruptedWrites& found) {
+    figures.committed_pairs += found.committed_pair;
+    figures.settings_temporaries += found.settings_temporaries;
+    figures.backup_temporaries += found.backup_temporaries;
+    figures.interrupted_writes += found.committed_pair || found.settings_temporaries || found.backup_temporaries;
+}
+
+// Forks a writer, kills it after the delay and waits for it; the call it
+// was in, or nothing when it ended by itself.
+std::optional<Call> kill_writer(const WriterPlan& plan, const AccountKeys& keys, WriterProgress& progress,
+                                std::chrono::microseconds delay) {
+    progress.in_flight = Call::none;
+    progress.record_in_flight = 0;
+    progress.theme_in_flight = false;
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t writer = ::fork();
+    if (writer < 0) throw std::runtime_error("cannot fork the writer");
+    if (writer == 0) run_writer(plan, keys, progress);
+    std::this_thread::sleep_for(delay);
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    while (::waitpid(writer, &status, 0) < 0)
+        if (errno != EINTR) throw std::runtime_error("cannot wait for the writer");
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) return std::nullopt;
+    return progress.in_flight.load();
+}
+
+// One kill and the next program start after it.
+void run_iteration(const Options& options, const fs::path& base, const AccountKeys& keys, WriterProgress& progress,
+                   std::mt19937_64& random, Figures& figures) {
+    const WriterPlan plan{base, options.large_entries, random()};
+    std::uniform_int_distribution<std::uint64_t> delay(0, options.max_delay_ms * 1000);
+    const auto call = kill_writer(plan, keys, progress, std::chrono::microseconds(delay(random)));
+    ++figures.kills;
+    if (call)
+        ++figures.kills_by_call[static_cast<std::size_t>(*call)];
+    else
+        record_faults(figures, figures.kills, {{FaultKind::writer_ended, "see the writer's message"}});
+    record_interrupted_writes(figures, find_interrupted_writes(base));
+    const StartupFindings findings = check_next_startup(base, keys, progress);
+    record_faults(figures, figures.kills, findings.faults);
+    if (findings.record) progress.committed_record = *findings.record;
+    if (findings.theme) progress.committed_theme = *findings.theme;
+}
+
+void print_figures(const Options& options, const Figures& figures) {
+    std::cout << "kill loop: " << figures.kills << " kills, each 0 to " << options.max_delay_ms
+              << " ms after its writer started; large records of " << options.large_entries << " entries; seed "
+              << options.seed << "\nkills by the call in flight:";
+    for (std::size_t call = 0; call < call_kinds; ++call)
+        std::cout << (call ? ", " : " ") << call_name(static_cast<Call>(call)) << ' ' << figures.kills_by_call[call];
+    std::cout << "\nkills that left an interrupted write on disk: " << figures.interrupted_writes
+              << " (committed vault writes to finish " << figures.committed_pairs
+              << ", temporary files of uncommitted writes in the settings folder " << figures.settings_temporaries
+              << ", cut-off archives under a temporary name " << figures.backup_temporaries
+              << ")\nafter the next start-up:\n";
+    for (std::size_t kind = 0; kind < fault_names.size(); ++kind)
+        std::cout << "  " << fault_names[kind] << ": " << figures.faults[kind] << '\n';
+}
+
+int run(const Options& options) {
+    const fs::path base = base_folder(options);
+    AccountKeys keys;
+    prepare_account(base, keys);
+    SharedProgress progress;
+    progress->committed_theme = stored_theme(base);
+    std::mt19937_64 random(options.seed);
+    Figures figures;
+    for (std::size_t iteration = 1; iteration <= options.iterations; ++iteration) {
+        run_iteration(options, base, keys, *progress, random, figures);
+        if (iteration % 100 == 0) std::cout << "... " << iteration << " kills" << std::endl;
+    }
+    print_figures(options, figures);
+    if (figures.fault_count() != 0) {
+        std::cout << "FAILED; the base folder is kept: " << base.string() << std::endl;
+        return EXIT_FAILURE;
+    }
+    if (options.folder.empty()) fs::remove_all(base);
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        if (!read_options(argc, argv, options)) {
+            std::cerr << "usage: tarvolin-quellars-kill-loop [--iterations N] [--max-delay-ms N] "
+                         "[--large-entries N] [--seed N] [--folder DIR]\n";
+            return 2;
+        }
+        return run(options);
+    } catch (const std::exception& error) {
+        std::cerr << "kill loop: " << error.what() << std::endl;
+        return EXIT_FAILURE;
+    }
+}
