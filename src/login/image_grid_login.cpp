@@ -130,12 +130,11 @@ std::string run_branch(const BranchInputs& inputs, const BigInteger& hash_one_do
 
 LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Context& context) {
     LoginRequest request = read_login_request(request_text);
-    const WorkingDirectory& here = context.working_directory;
     Wiped<std::string> drive_key(usb_str_scan(request.folder, context));
     if (*drive_key == "fail") return {.answer = "usb_fail", .slots = slots};
     if (*drive_key != "0") request.entries.push_back(drive_key.release());
-    const Json profile = login_profile(request.folder, here);
-    BranchInputs inputs = read_branch_inputs(profile, request.folder, slots, here);
+    const Json profile = login_profile(request.folder, context.working_directory);
+    BranchInputs inputs = read_branch_inputs(profile, request.folder, slots, context.working_directory);
     const LoginMaterial material = build_login_material(request.entries);
     LoginKeys keys = derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length);
     LoginSlots derived{.secure_key = std::move(keys.secure_key),
@@ -143,6 +142,9 @@ LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Cont
                        .vault_key = std::move(keys.vault_key),
                        .login_state = login_state_text(keys, material)};
     std::string answer = run_branch(inputs, keys.hash_one_done, derived, material, context);
+    // Keys that did not open the vault are not kept: a save or a re-seed
+    // with them would seal the vault under the wrong pictures.
+    if (answer == incorrect) return {.answer = std::move(answer), .slots = LoginSlots{}};
     if (inputs.branch == LoginBranch::new_grid_of_change) {
         slots.login_state = change_state(inputs.current_grid_state, material);
         return {.answer = std::move(answer), .slots = slots};
