@@ -39,7 +39,9 @@ struct LoginResult {
 //   the answer is {"mode":"FIRST","data":vault text};
 // - the current grid of a change: "second_pass" or "incorrect";
 // - the replacement grid of a change, with the current grid's login_state
-//   in the incoming slots: the change is committed, answering "done".
+//   in the incoming slots: the change is committed, answering "done", but
+//   only when the incoming keys open the vault; otherwise nothing is
+//   written and there is no answer.
 // "incorrect" comes with every slot emptied, so that no save or re-seed
 // seals the vault under keys that did not open it. The other answers but
 // "usb_fail" and "done" come with the derived keys and their login_state.
