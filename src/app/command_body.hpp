@@ -1,112 +1,108 @@
 #pragma once
 
-#include "core/failure.hpp"
 #include "core/pending_call.hpp"
 #include "platform/context.hpp"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <type_traits>
 
 namespace tq {
 
-// What a command body receives for one call.
+// What a command body can be handed for one call.
 struct CommandCall {
     // The page argument; empty for commands that take none.
     std::string argument;
     Context& context;
-    // The shared login state, handed only to the commands that take it.
-    Storage* storage;
     PendingCall pending;
 };
 
-// The forms a body may take: the page argument first where it has one,
-// Storage second where it takes it, the context, and the pending call last
-// when it answers after a wait. A text result is the answer; a body of no
-// result answers null, or later through its pending call.
-struct BodyShape {
-    bool argument;
-    bool storage;
-    bool context;
-    bool pending;
+// The parameters a body may take, each with its place in the parameter list
+// and what the call hands it: the page argument first, Storage second, the
+// context, and last the pending call of a body that answers after a wait.
+template <class Parameter>
+struct BodyParameter {
+    static_assert(!sizeof(Parameter),
+                  "a command body takes (const std::string&, Storage&, Context&, const PendingCall&), in order, "
+                  "each only where it needs it");
 };
 
-template <auto body>
-consteval BodyShape shape_of() {
-    using Body = decltype(body);
-    using Text = const std::string&;
-    using Pending = const PendingCall&;
-    if constexpr (std::is_invocable_v<Body, Text, Storage&, Context&, Pending>)
-        return {true, true, true, true};
-    else if constexpr (std::is_invocable_v<Body, Text, Context&, Pending>)
-        return {true, false, true, true};
-    else if constexpr (std::is_invocable_v<Body, Context&, Pending>)
-        return {false, false, true, true};
-    else if constexpr (std::is_invocable_v<Body, Text, Storage&, Context&>)
-        return {true, true, true, false};
-    else if constexpr (std::is_invocable_v<Body, Storage&, Context&>)
-        return {false, true, true, false};
-    else if constexpr (std::is_invocable_v<Body, Text, Context&>)
-        return {true, false, true, false};
-    else if constexpr (std::is_invocable_v<Body, Context&>)
-        return {false, false, true, false};
-    else if constexpr (std::is_invocable_v<Body, Text>)
-        return {true, false, false, false};
-    else
-        static_assert(!sizeof(Body), "a command body takes (argument, Storage, context, pending call), in order");
-}
+template <>
+struct BodyParameter<const std::string&> {
+    static constexpr int place = 0;
+    static const std::string& from(const CommandCall& call) { return call.argument; }
+};
 
-// Calls the body with what its form takes.
-template <auto body>
-decltype(auto) call_in_shape(CommandCall& call) {
-    constexpr BodyShape shape = shape_of<body>();
-    if (shape.storage && call.storage == nullptr) fail("this command does not take the shared login state");
-    auto with_pending = [&](auto&&... leading) -> decltype(auto) {
-        if constexpr (shape.pending)
-            return body(leading..., call.context, call.pending);
-        else if constexpr (shape.context)
-            return body(leading..., call.context);
-        else
-            return body(leading...);
-    };
-    if constexpr (shape.argument && shape.storage)
-        return with_pending(std::as_const(call.argument), *call.storage);
-    else if constexpr (shape.argument)
-        return with_pending(std::as_const(call.argument));
-    else if constexpr (shape.storage)
-        return with_pending(*call.storage);
-    else
-        return with_pending();
-}
+template <>
+struct BodyParameter<Storage&> {
+    static constexpr int place = 1;
+    static Storage& from(const CommandCall& call) { return call.context.storage; }
+};
 
-// One command's body as the table holds it.
-using CommandBody = void (*)(CommandCall& call);
+template <>
+struct BodyParameter<Context&> {
+    static constexpr int place = 2;
+    static Context& from(const CommandCall& call) { return call.context; }
+};
 
+template <>
+struct BodyParameter<const PendingCall&> {
+    static constexpr int place = 3;
+    static const PendingCall& from(const CommandCall& call) { return call.pending; }
+};
+
+template <class Function>
+struct BodySignature;
+
+// What a body's signature says of it, read here and nowhere else: what it
+// takes, whether it waits, and what it answers. A text result is the answer;
+// a body of no result answers null, or later through its pending call.
+template <class Result, class... Parameters>
+struct BodySignature<Result (*)(Parameters...)> {
+    static constexpr bool takes_argument = (std::is_same_v<Parameters, const std::string&> || ...);
+    static constexpr bool waits = (std::is_same_v<Parameters, const PendingCall&> || ...);
+    static constexpr bool answers_text = std::is_same_v<Result, std::string>;
+
+    static constexpr std::array<int, sizeof...(Parameters)> places{BodyParameter<Parameters>::place...};
+    static_assert(std::ranges::adjacent_find(places, std::greater_equal<>{}) == places.end(),
+                  "a command body takes its parameters in order, each once");
+    static_assert(waits ? std::is_void_v<Result> : answers_text || std::is_void_v<Result>,
+                  "a command body gives back text or nothing, and nothing when it answers after a wait");
+
+    static Result call(Result (*body)(Parameters...), const CommandCall& call) {
+        return body(BodyParameter<Parameters>::from(call)...);
+    }
+};
+
+// One command's body as the command table holds it.
+struct CommandBody {
+    void (*run)(CommandCall& call);
+    // The row must name the page argument exactly when this is true.
+    bool takes_argument;
+};
+
+// Runs the body with what its signature takes and answers with its result,
+// unless it answers later itself.
 template <auto body>
 void run_body(CommandCall& call) {
-    using Result = decltype(call_in_shape<body>(call));
-    if constexpr (std::is_same_v<Result, std::string>)
-        call.pending.reply().send_text(call_in_shape<body>(call));
-    else if constexpr (shape_of<body>().pending)
-        call_in_shape<body>(call);
+    using Signature = BodySignature<decltype(+body)>;
+    if constexpr (Signature::waits)
+        Signature::call(+body, call);
+    else if constexpr (Signature::answers_text)
+        call.pending.reply().send_text(Signature::call(+body, call));
     else {
-        call_in_shape<body>(call);
+        Signature::call(+body, call);
         call.pending.reply().send_nothing();
     }
 }
 
-// The table's entry for a body: the runner and the form it takes, which a
-// test holds against the row's argument key, storage flag and answer kind.
-struct BoundBody {
-    CommandBody run = nullptr;
-    BodyShape shape{};
-    bool answers_text = false;
-};
-
+// The table's entry for a body: a plain function, or a lambda without
+// captures.
 template <auto body>
-consteval BoundBody bound() {
-    constexpr BodyShape shape = shape_of<body>();
-    using Result = decltype(call_in_shape<body>(std::declval<CommandCall&>()));
-    return {&run_body<body>, shape, std::is_same_v<Result, std::string>};
+consteval CommandBody bound() {
+    return {&run_body<body>, BodySignature<decltype(+body)>::takes_argument};
 }
 
 }  // namespace tq

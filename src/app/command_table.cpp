@@ -22,77 +22,69 @@
 #include "vault/save_user_data.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace tq {
 namespace {
 
-constexpr auto none = ArgumentKey::none;
-constexpr auto data = ArgumentKey::data;
-constexpr auto path = ArgumentKey::path;
-constexpr auto text = AnswerKind::text;
-constexpr auto null = AnswerKind::null;
-constexpr bool storage = true;
-constexpr bool folder = true;
+constexpr auto no_folder = FolderRole::none;
 constexpr auto anywhere = FolderRole::any;
 constexpr auto start = FolderRole::start_or_base;
 constexpr auto chooser = FolderRole::profile_chooser;
 constexpr auto account = FolderRole::account_root;
 
+// Every command, in the order the names are compared: its name, the name of
+// its page argument, where it must stand, and its body.
+constexpr auto rows = std::to_array<CommandRow>({
+    {.name = "root_set", .role = start, .body = bound<root_set>()},
+    {.name = "initial_startup", .role = account, .body = bound<initial_startup>()},
+    {.name = "account_import", .argument = "path", .role = account, .body = bound<account_import>()},
+    {.name = "account_recover", .role = account, .body = bound<account_recover>()},
+    {.name = "erase", .role = account, .body = bound<erase>()},
+    {.name = "back_to_profile", .role = account, .body = bound<back_to_profile>()},
+    {.name = "initial_startup_profile", .role = chooser, .body = bound<initial_startup_profile>()},
+    {.name = "load_profile", .role = chooser, .body = bound<load_profile>()},
+    {.name = "change_profile", .argument = "data", .role = chooser, .body = bound<change_profile>()},
+    {.name = "select_profile", .argument = "data", .role = chooser, .body = bound<select_profile>()},
+    {.name = "recover_profile", .role = chooser, .body = bound<recover_profile>()},
+    {.name = "bank_import", .role = account, .body = bound<bank_import>()},
+    {.name = "profile_import", .argument = "data", .role = account, .body = bound<profile_import>()},
+    {.name = "matrix_import", .argument = "data", .role = account, .body = bound<matrix_import>()},
+    {.name = "export_dat", .argument = "data", .role = account, .body = bound<export_dat>()},
+    {.name = "check_icons", .argument = "data", .role = account, .body = bound<check_icons>()},
+    {.name = "bank_export", .argument = "data", .role = account, .body = bound<bank_export>()},
+    {.name = "profile_export_image", .argument = "data", .role = account, .body = bound<profile_export_image>()},
+    {.name = "save_user_data", .argument = "data", .role = account, .body = bound<save_user_data>()},
+    {.name = "refresh_seed", .argument = "data", .role = account, .body = bound<refresh_seed>()},
+    {.name = "theme_change", .role = account, .body = bound<theme_change>()},
+    {.name = "sync", .role = chooser, .body = bound<sync>()},
+    {.name = "set_clipboard", .argument = "data", .role = no_folder, .body = bound<set_clipboard>()},
+    {.name = "gen_pass_clipboard", .argument = "data", .role = no_folder, .body = bound<gen_pass_clipboard>()},
+    {.name = "pass_gen_one", .argument = "data", .role = account, .body = bound<pass_gen_one>()},
+    {.name = "new_pass_gen", .role = account, .body = bound<new_pass_gen>()},
+    {.name = "gen_mask", .argument = "data", .role = no_folder, .body = bound<gen_mask>()},
+    {.name = "usb_str_regscan", .role = anywhere, .body = bound<usb_str_regscan>()},
+    {.name = "usb_str_scan", .argument = "data", .role = account, .body = bound<usb_str_scan>()},
+    {.name = "usb_str_setup", .argument = "data", .role = account, .body = bound<usb_str_setup>()},
+    {.name = "usb_str_clone", .argument = "data", .role = account, .body = bound<usb_str_clone>()},
+    {.name = "get_random", .argument = "data", .role = no_folder, .body = bound<get_random>()},
+    {.name = "get_sha256", .argument = "data", .role = no_folder, .body = bound<get_sha256>()},
+    {.name = "get_sha512", .argument = "data", .role = no_folder, .body = bound<get_sha512>()},
+});
+
+static_assert(
+    std::ranges::all_of(rows, [](const CommandRow& row) { return row.argument.empty() != row.body.takes_argument; }),
+    "a row names the page argument exactly when its body takes one");
+
 }  // namespace
 
-// Every command: its name, argument key, whether it takes Storage, its
-// answer kind, whether it uses the data folder, where it must stand, and
-// its body.
-const std::array<CommandRow, command_count> command_table{{
-    {"root_set", none, storage, text, folder, start, bound<root_set>()},
-    {"initial_startup", none, !storage, text, folder, account, bound<initial_startup>()},
-    {"account_import", path, !storage, text, folder, account, bound<account_import>()},
-    {"account_recover", none, !storage, text, folder, account, bound<account_recover>()},
-    {"erase", none, !storage, text, folder, account, bound<erase>()},
-    {"back_to_profile", none, !storage, text, folder, account, bound<back_to_profile>()},
-    {"initial_startup_profile", none, !storage, text, folder, chooser, bound<initial_startup_profile>()},
-    {"load_profile", none, !storage, text, folder, chooser, bound<load_profile>()},
-    {"change_profile", data, !storage, text, folder, chooser, bound<change_profile>()},
-    {"select_profile", data, !storage, text, folder, chooser, bound<select_profile>()},
-    {"recover_profile", none, !storage, text, folder, chooser, bound<recover_profile>()},
-    {"bank_import", none, !storage, text, folder, account, bound<bank_import>()},
-    {"profile_import", data, !storage, text, folder, account, bound<profile_import>()},
-    {"matrix_import", data, !storage, text, folder, account, bound<matrix_import>()},
-    {"export_dat", data, !storage, null, folder, account, bound<export_dat>()},
-    {"check_icons", data, !storage, text, folder, account, bound<check_icons>()},
-    {"bank_export", data, !storage, text, folder, account, bound<bank_export>()},
-    {"profile_export_image", data, !storage, text, folder, account, bound<profile_export_image>()},
-    {"save_user_data", data, storage, text, folder, account, bound<save_user_data>()},
-    {"refresh_seed", data, storage, text, folder, account, bound<refresh_seed>()},
-    {"theme_change", none, !storage, text, folder, account, bound<theme_change>()},
-    {"sync", none, !storage, text, folder, chooser, bound<sync>()},
-    {"set_clipboard", data, !storage, null, !folder, anywhere, bound<set_clipboard>()},
-    {"gen_pass_clipboard", data, storage, text, !folder, anywhere, bound<gen_pass_clipboard>()},
-    {"pass_gen_one", data, storage, text, folder, account, bound<pass_gen_one>()},
-    {"new_pass_gen", none, !storage, text, folder, account, bound<new_pass_gen>()},
-    {"gen_mask", data, storage, text, !folder, anywhere, bound<gen_mask>()},
-    {"usb_str_regscan", none, !storage, text, folder, anywhere, bound<usb_str_regscan>()},
-    {"usb_str_scan", data, !storage, text, folder, account, bound<usb_str_scan>()},
-    {"usb_str_setup", data, !storage, text, folder, account, bound<usb_str_setup>()},
-    {"usb_str_clone", data, !storage, text, folder, account, bound<usb_str_clone>()},
-    {"get_random", data, !storage, text, !folder, anywhere, bound<get_random>()},
-    {"get_sha256", data, !storage, text, !folder, anywhere, bound<get_sha256>()},
-    {"get_sha512", data, !storage, text, !folder, anywhere, bound<get_sha512>()},
-}};
+constinit const std::span<const CommandRow> command_table = rows;
 
 std::optional<CommandRow> find_command(std::span<const CommandRow> table, std::string_view name) {
     const auto found =
         std::find_if(table.begin(), table.end(), [name](const CommandRow& row) { return row.name == name; });
     if (found == table.end()) return std::nullopt;
     return *found;
-}
-
-std::string_view key_name(ArgumentKey key) {
-    switch (key) {
-    case ArgumentKey::data: return "data";
-    case ArgumentKey::path: return "path";
-    default: return "";
-    }
 }
 
 }  // namespace tq

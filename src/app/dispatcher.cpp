@@ -12,12 +12,12 @@ struct TakenArgument {
 };
 
 TakenArgument take_argument(const CommandRow& row, const Json& arguments) {
-    const std::string key(key_name(row.key));
+    const std::string name(row.argument);
     const std::string command(row.name);
-    const auto prefix = "invalid args `" + key + "` for command `" + command + "`: ";
-    const auto found = arguments.is_object() ? arguments.find(key) : arguments.end();
+    const auto prefix = "invalid args `" + name + "` for command `" + command + "`: ";
+    const auto found = arguments.is_object() ? arguments.find(name) : arguments.end();
     if (!arguments.is_object() || found == arguments.end())
-        return {{}, prefix + "command " + command + " missing required key " + key};
+        return {{}, prefix + "command " + command + " missing required key " + name};
     if (!found->is_string()) return {{}, prefix + "invalid type: " + kind_word(*found) + ", expected a string"};
     return {found->get<std::string>(), std::nullopt};
 }
@@ -39,26 +39,26 @@ Dispatcher::Dispatcher(Context& context, TaskPool& pool, std::span<const Command
 void Dispatcher::invoke_handler(PageCall call) {
     const auto row = find_command(table_, call.name);
     if (!row) {
-        Reply(std::move(call.reply), AnswerKind::text).reject("command " + call.name + " not found");
+        Reply(std::move(call.reply)).reject("command " + call.name + " not found");
         return;
     }
-    Json arguments = row->key == ArgumentKey::none ? Json() : std::move(call.arguments);
-    Reply reply(std::move(call.reply), row->answer);
+    Json arguments = row->body.takes_argument ? std::move(call.arguments) : Json();
+    Reply reply(std::move(call.reply));
     pool_.start([this, row = *row, arguments = std::move(arguments),
                  reply = std::move(reply)] { command_task(row, arguments, reply); },
-                row->uses_data_folder);
+                uses_data_folder(row->role));
 }
 
 void Dispatcher::command_task(const CommandRow& row, const Json& arguments, const Reply& reply) {
     run_guarded([&] {
         TakenArgument argument;
-        if (row.key != ArgumentKey::none) {
+        if (row.body.takes_argument) {
             argument = take_argument(row, arguments);
             if (argument.error) return reply.reject(*argument.error);
         }
-        if (row.body.run == nullptr || !stands_in_role(row.role, context_.working_directory)) return;
-        CommandCall call{std::move(argument.value), context_, row.takes_storage ? &context_.storage : nullptr,
-                         PendingCall(reply, pool_.executor(row.uses_data_folder))};
+        if (!stands_in_role(row.role, context_.working_directory)) return;
+        CommandCall call{std::move(argument.value), context_,
+                         PendingCall(reply, pool_.executor(uses_data_folder(row.role)))};
         row.body.run(call);
     });
 }

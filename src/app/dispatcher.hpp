@@ -2,6 +2,7 @@
 
 #include "app/command_table.hpp"
 #include "app/task_pool.hpp"
+#include "core/reply.hpp"
 
 #include <span>
 #include <string>

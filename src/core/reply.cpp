@@ -5,7 +5,7 @@
 namespace tq {
 
 struct Reply::State {
-    State(ReplyChannel reply_channel, AnswerKind answer_kind) : channel(std::move(reply_channel)), kind(answer_kind) {}
+    explicit State(ReplyChannel reply_channel) : channel(std::move(reply_channel)) {}
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     ~State() {
@@ -19,19 +19,16 @@ struct Reply::State {
     }
 
     ReplyChannel channel;
-    AnswerKind kind;
     std::once_flag sent;
 };
 
-Reply::Reply(ReplyChannel channel, AnswerKind kind) : state_(std::make_shared<State>(std::move(channel), kind)) {}
+Reply::Reply(ReplyChannel channel) : state_(std::make_shared<State>(std::move(channel))) {}
 
 void Reply::send_text(std::string text) const {
-    if (state_->kind != AnswerKind::text) return;
     state_->once([&] { state_->channel.resolve(Json(std::move(text))); });
 }
 
 void Reply::send_nothing() const {
-    if (state_->kind != AnswerKind::null) return;
     state_->once([&] { state_->channel.resolve(Json(nullptr)); });
 }
 

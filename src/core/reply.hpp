@@ -8,9 +8,6 @@
 
 namespace tq {
 
-// What the page receives when the body ends normally.
-enum class AnswerKind { text, null };
-
 // The caller's side of one page call: exactly one answer or one rejection
 // can travel back, and the caller learns when the call's task has ended.
 struct ReplyChannel {
@@ -25,10 +22,9 @@ struct ReplyChannel {
 // answered stays unanswered.
 class Reply {
 public:
-    Reply(ReplyChannel channel, AnswerKind kind);
+    explicit Reply(ReplyChannel channel);
 
-    // The body's text answer. A body of a command that answers null must
-    // not send text: that counts as a failure and nothing is sent.
+    // The body's text answer.
     void send_text(std::string text) const;
     // The null answer of a command whose body produces nothing.
     void send_nothing() const;

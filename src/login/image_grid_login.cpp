@@ -100,12 +100,22 @@ struct BranchInputs {
     Json current_grid_state;
 };
 
+// The commit of a change keeps the incoming keys and makes the new grid
+// derive them: keys that do not open the vault (left by a login that did
+// not open it, or by another profile's) would lock it for good.
+void require_opening_keys(const LoginSlots& slots, Context& context) {
+    if (!read_vault(slots.vault_key, slots.secure_key, context).opened) fail("the kept keys do not open the vault");
+}
+
 BranchInputs read_branch_inputs(const Json& profile, const std::string& folder, const LoginSlots& slots,
-                                const WorkingDirectory& here) {
+                                Context& context) {
     BranchInputs inputs{.branch = login_branch(profile, folder),
-                        .credentials = read_whole_file(here.resolve(credentials_from_root)),
+                        .credentials = read_whole_file(context.working_directory.resolve(credentials_from_root)),
                         .current_grid_state = Json()};
-    if (inputs.branch == LoginBranch::new_grid_of_change) inputs.current_grid_state = parse_object(slots.login_state);
+    if (inputs.branch == LoginBranch::new_grid_of_change) {
+        inputs.current_grid_state = parse_object(slots.login_state);
+        require_opening_keys(slots, context);
+    }
     return inputs;
 }
 
@@ -130,12 +140,11 @@ std::string run_branch(const BranchInputs& inputs, const BigInteger& hash_one_do
 
 LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Context& context) {
     LoginRequest request = read_login_request(request_text);
-    const WorkingDirectory& here = context.working_directory;
     Wiped<std::string> drive_key(usb_str_scan(request.folder, context));
     if (*drive_key == "fail") return {.answer = "usb_fail", .slots = slots};
     if (*drive_key != "0") request.entries.push_back(drive_key.release());
-    const Json profile = login_profile(request.folder, here);
-    BranchInputs inputs = read_branch_inputs(profile, request.folder, slots, here);
+    const Json profile = login_profile(request.folder, context.working_directory);
+    BranchInputs inputs = read_branch_inputs(profile, request.folder, slots, context);
     const LoginMaterial material = build_login_material(request.entries);
     LoginKeys keys = derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length);
     LoginSlots derived{.secure_key = std::move(keys.secure_key),
@@ -143,6 +152,9 @@ LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Cont
                        .vault_key = std::move(keys.vault_key),
                        .login_state = login_state_text(keys, material)};
     std::string answer = run_branch(inputs, keys.hash_one_done, derived, material, context);
+    // Keys that did not open the vault are not kept: a save or a re-seed
+    // with them would seal the vault under the wrong pictures.
+    if (answer == incorrect) return {.answer = std::move(answer), .slots = LoginSlots{}};
     if (inputs.branch == LoginBranch::new_grid_of_change) {
         slots.login_state = change_state(inputs.current_grid_state, material);
         return {.answer = std::move(answer), .slots = slots};

@@ -39,13 +39,16 @@ struct LoginResult {
 //   the answer is {"mode":"FIRST","data":vault text};
 // - the current grid of a change: "second_pass" or "incorrect";
 // - the replacement grid of a change, with the current grid's login_state
-//   in the incoming slots: the change is committed, answering "done".
-// Every answer but "usb_fail" and "done" comes with the derived keys and
-// their login_state, also "incorrect". "done" keeps the incoming keys, the
-// vault's keys that the current grid derived, with the login_state of the
-// new grid: the keys derived here come from the pending masks "0" and open
-// nothing, while the committed masks make the new grid derive the vault's
-// keys. Touches no slot itself.
+//   in the incoming slots: the change is committed, answering "done", but
+//   only when the incoming keys open the vault; otherwise nothing is
+//   written and there is no answer.
+// "incorrect" comes with every slot emptied, so that no save or re-seed
+// seals the vault under keys that did not open it. The other answers but
+// "usb_fail" and "done" come with the derived keys and their login_state.
+// "done" keeps the incoming keys, the vault's keys that the current grid
+// derived, with the login_state of the new grid: the keys derived here come
+// from the pending masks "0" and open nothing, while the committed masks
+// make the new grid derive the vault's keys. Touches no slot itself.
 [[nodiscard]] LoginResult unlock_vault(const std::string& request, LoginSlots slots, Context& context);
 
 // Command: the login with the current slots; its new values are written

@@ -36,22 +36,26 @@ std::string field_list_text(const Json& login) {
     return text;
 }
 
-Json restored_integer(const Json& value) {
+// What reading accepts of a sealed field: for the first four an integer that
+// fits 64 signed bits, for the last four a string. Sealing holds a login to
+// the same rule before anything is written, so that no save stores a login
+// whose reading would end every later login.
+void require_restorable(std::size_t index, const Json& value) {
+    if (index >= integer_field_count) {
+        if (!value.is_string()) fail("login field is not a string");
+        return;
+    }
     constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= largest : value.is_number_integer();
-    if (!fits) fail("sealed login field is not a 64-bit integer");
-    return value.get<std::int64_t>();
-}
-
-Json restored_string(Json& value) {
-    if (!value.is_string()) fail("sealed login field is not a string");
-    return std::move(value);
+    if (!fits) fail("login field is not a 64-bit integer");
 }
 
 }  // namespace
 
 void seal_login_fields(Json& login, std::string_view secure_key, RandomSource& random) {
-    if (!login.is_object()) return;
+    if (!login.is_object()) fail("stored login is not an object");
+    for (std::size_t k = 0; k < password_fields.size(); ++k)
+        require_restorable(k, key_or_null(login, password_fields[k]));
     make_room(login, 1);
     ordered_set(login, "encrypted", sealed_fields(encrypt_text(random, secure_key, field_list_text(login))));
     for (const char* field : password_fields) ordered_remove(login, field);
@@ -65,8 +69,10 @@ void open_login_fields(Json& login, std::string_view secure_key) {
     ordered_remove(login, "encrypted");
     make_room(login, password_fields.size());
     for (std::size_t k = 0; k < password_fields.size(); ++k) {
+        Json& value = values[k];
+        require_restorable(k, value);
         ordered_set(login, password_fields[k],
-                    k < integer_field_count ? restored_integer(values[k]) : restored_string(values[k]));
+                    k < integer_field_count ? Json(value.get<std::int64_t>()) : std::move(value));
     }
 }
 

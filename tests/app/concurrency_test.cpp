@@ -1,5 +1,6 @@
 #include "app/dispatcher.hpp"
 #include "headless_driver.hpp"
+#include "support/stand_in_table.hpp"
 #include "support/temp_folder.hpp"
 #include "vault/digests.hpp"
 
@@ -94,27 +95,15 @@ private:
 // The calls a test holds; bodies are plain functions, so they reach it here.
 HeldAnswers* held_answers = nullptr;
 
-// The real table with one row's body replaced by a stand-in that runs
-// wherever the working directory stands.
-std::vector<CommandRow> table_with(std::string_view name, BoundBody body) {
-    std::vector<CommandRow> table(command_table.begin(), command_table.end());
-    for (CommandRow& row : table) {
-        if (row.name != name) continue;
-        row.body = body;
-        row.role = FolderRole::any;
-    }
-    return table;
-}
-
 TEST(Concurrency, ManyCallsInFlightGetTheirOwnAnswersWhileOthersWait) {
     testing::TempFolder folder;
     Context context(folder.path(), system_services());
     TaskPool pool(4);
     HeldAnswers held;
     held_answers = &held;
-    const auto table =
-        table_with("set_clipboard",
-                   bound<[](const std::string&, Context&, const PendingCall& call) { held_answers->hold(call); }>());
+    const auto table = testing::table_with(
+        {{"set_clipboard",
+          bound<[](const std::string&, Context&, const PendingCall& call) { held_answers->hold(call); }>()}});
     Dispatcher dispatcher(context, pool, table);
     AnswerBook book;
 
@@ -143,12 +132,12 @@ TEST(Concurrency, DataFolderCommandsNeverOverlap) {
     Context context(folder.path(), system_services());
     static std::atomic<int> inside = 0;
     static std::atomic<bool> overlapped = false;
-    const auto table = table_with("load_profile", bound<[](Context&) {
-                                      if (inside.fetch_add(1) != 0) overlapped = true;
-                                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                                      inside.fetch_sub(1);
-                                      return std::string("list");
-                                  }>());
+    const auto table = testing::table_with({{"load_profile", bound<[](Context&) {
+                                                 if (inside.fetch_add(1) != 0) overlapped = true;
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                                 inside.fetch_sub(1);
+                                                 return std::string("list");
+                                             }>()}});
     TaskPool pool(8);
     Dispatcher dispatcher(context, pool, table);
     AnswerBook book;
@@ -189,7 +178,7 @@ std::vector<std::string> output_lines(const std::string& text) {
 
 TEST(Concurrency, AThrowingContinuationEndsOnlyItsOwnCall) {
     testing::TempFolder folder;
-    const auto table = table_with("sync", bound<throw_after_a_wait>());
+    const auto table = testing::table_with({{"sync", bound<throw_after_a_wait>()}});
     HeadlessDriver driver(folder.path(), system_services(), table);
     std::istringstream input(R"({"cmd":"sync","id":1})"
                              "\n"
@@ -208,7 +197,7 @@ TEST(Concurrency, AThrowingContinuationEndsOnlyItsOwnCall) {
 
 TEST(Concurrency, TheConcurrentDriverAnswersCallsAsTheyEnd) {
     testing::TempFolder folder;
-    const auto table = table_with("sync", bound<answer_after_a_second>());
+    const auto table = testing::table_with({{"sync", bound<answer_after_a_second>()}});
     HeadlessDriver driver(folder.path(), system_services(), table);
     std::istringstream input(R"({"cmd":"sync","id":"waits"})"
                              "\n"
@@ -228,7 +217,7 @@ TEST(Concurrency, LeavingDoesNotSitOutAPendingWait) {
     testing::TempFolder folder;
     Context context(folder.path(), system_services());
     auto pool = std::make_unique<TaskPool>(2);
-    const auto table = table_with("set_clipboard", bound<answer_after_a_minute>());
+    const auto table = testing::table_with({{"set_clipboard", bound<answer_after_a_minute>()}});
     Dispatcher dispatcher(context, *pool, table);
     std::atomic<bool> ended = false;
     std::atomic<bool> answered = false;

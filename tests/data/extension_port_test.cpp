@@ -1,5 +1,6 @@
 #include "data/extension_port.hpp"
 
+#include "core/failure.hpp"
 #include "headless_driver.hpp"
 #include "support/temp_folder.hpp"
 

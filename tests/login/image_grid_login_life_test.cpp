@@ -50,13 +50,34 @@ TEST(ImageGridLogin, FirstLoginThenLoginsInAnyOrderAndTheRecordSavedBetween) {
     EXPECT_EQ(slots_of(life.storage()), keys);
 
     // The same picture twice is other material than the four pictures:
-    // "incorrect", and every slot holds what those pictures derive.
+    // "incorrect", and no slot keeps a key, neither those pictures' nor the
+    // last login's.
     EXPECT_EQ(life.login("settings", picks(grid, {0, 4, 8, 0})), answer_line("incorrect"));
-    const std::vector<std::string> wrong = slots_of(life.storage());
-    for (std::size_t slot = 0; slot < 4; ++slot) EXPECT_NE(wrong[slot], keys[slot]) << slot;
-    EXPECT_EQ(parse_json(wrong[3])["full_chunk"],
-              full_chunk_text(build_login_material(picks(grid, {0, 4, 8, 0})).full_chunk));
+    EXPECT_EQ(slots_of(life.storage()), std::vector<std::string>(4));
     EXPECT_EQ(life.profile(), saved);
+}
+
+// A save or a re-seed after a login with the wrong pictures gives no answer
+// and writes nothing: the vault stays sealed under the right pictures.
+TEST(ImageGridLogin, NoSaveOrReseedAfterAWrongLoginSealsTheVault) {
+    LoginLife life(grid, 0);
+    const std::vector<std::string> right = picks(grid, {0, 4, 8, 2});
+    const std::vector<std::string> wrong = picks(grid, {1, 3, 5, 7});
+    ASSERT_EQ(parsed_answer(life.login("settings", right))["mode"], "FIRST");
+    const std::string record = R"({"passwords":[],"notes":[{"secure":"1","text":"kept"}]})";
+    ASSERT_EQ(life.call("save_user_data", record), answer_line("success"));
+
+    ASSERT_EQ(life.login("settings", wrong), answer_line("incorrect"));
+    const auto files = life.files();
+    const std::string other = R"({"passwords":[],"notes":[{"secure":"1","text":"sealed under the wrong pictures"}]})";
+    for (const char* command : {"save_user_data", "refresh_seed"}) {
+        EXPECT_EQ(life.call(command, other), testing::no_answer_line) << command;
+        EXPECT_EQ(life.files(), files) << command;
+    }
+    EXPECT_EQ(life.login("settings", wrong), answer_line("incorrect"));
+    const Json opened = parsed_answer(life.login("settings", right));
+    EXPECT_EQ(opened["mode"], "NORM");
+    EXPECT_EQ(opened["data"], record);
 }
 
 TEST(ImageGridLogin, DriveKeyIsTheLastEntryAndItsDriveIsRecordedEvenWhenIncorrect) {

@@ -112,6 +112,48 @@ TEST(LoginChange, ChangeToTheVerySameGridKeepsBothMasks) {
     EXPECT_EQ(read_whole_file(life.settings() / "3matrix.json"), grid_text(old_grid));
 }
 
+struct UnopeningKeysCase {
+    const char* name;
+    // Leaves in the slots, after the replacement grid is saved, keys that
+    // do not open this vault.
+    void (*leave_slots)(LoginLife& life);
+};
+
+// The second step of a change keeps the incoming keys, so it commits only
+// when they open the vault: otherwise no answer and no file changed, and
+// the change still goes through with the current grid.
+TEST(LoginChange, NewGridWithKeysThatDoNotOpenTheVaultCommitsNothing) {
+    const UnopeningKeysCase cases[] = {
+        {"first step with the wrong pictures",
+         [](LoginLife& life) {
+             ASSERT_EQ(life.login("settings", picks(old_grid, {1, 2, 4, 5})), answer_line("incorrect"));
+         }},
+        {"keys of a login to another vault",
+         [](LoginLife& life) {
+             const std::vector<std::string> other_grid = testing::grid_pictures(3, 6);
+             LoginLife other(other_grid, 0);
+             ASSERT_EQ(parsed_answer(other.login("settings", picks(other_grid, {0, 3, 6, 7})))["mode"], "FIRST");
+             testing::fill_slots(life.storage(), slots_of(other.storage()));
+         }},
+    };
+    const std::string record = R"({"passwords":[],"notes":[{"secure":"1","text":"kept"}]})";
+    for (const UnopeningKeysCase& c : cases) {
+        LoginLife life(old_grid, 0);
+        ASSERT_EQ(parsed_answer(life.login("settings", old_picks))["mode"], "FIRST") << c.name;
+        ASSERT_EQ(life.call("save_user_data", record), answer_line("success")) << c.name;
+        ASSERT_TRUE(parse_json(life.call("new_pass_gen")).contains("answer")) << c.name;
+        ASSERT_EQ(life.save_grid(new_grid, 0), answer_line("success")) << c.name;
+        c.leave_slots(life);
+        const auto files = life.files();
+
+        EXPECT_EQ(life.login("switch", new_picks), testing::no_answer_line) << c.name;
+        EXPECT_EQ(life.files(), files) << c.name;
+        EXPECT_EQ(life.login("settings", old_picks), answer_line("second_pass")) << c.name;
+        EXPECT_EQ(life.login("switch", new_picks), answer_line("done")) << c.name;
+        EXPECT_EQ(parsed_answer(life.login("settings", new_picks))["data"], record) << c.name;
+    }
+}
+
 // The change after its first step, with the commit worked out once (its
 // derivation is the slow part) and written again and again from a copy of
 // the data folder.

@@ -80,12 +80,39 @@ TEST_F(SaveUserDataDriverTest, AnswersSuccessAndTheVaultOpens) {
     EXPECT_EQ(read_vault("vault", "secure", context()).text, record);
 }
 
+// The saved record with one field of its login set to a value, or removed
+// for a null.
+std::string with_login_field(const char* field, const Json& value) {
+    Json changed = parse_json(record);
+    Json& login = changed["passwords"][0];
+    if (value.is_null()) {
+        login.erase(field);
+    } else {
+        login[field] = value;
+    }
+    return compact(changed);
+}
+
+// Records refused before anything is written, among them logins whose
+// fields reading could not restore: stored, they would end every login.
 TEST_F(SaveUserDataDriverTest, RefusedRecordsGetNoAnswerAndChangeNothing) {
     ASSERT_EQ(call("save_user_data", record), R"({"answer":"success"})");
     const std::string profile_before = profile_text();
     const std::string credentials_before = credentials_text();
-    for (const char* refused :
-         {R"({"notes":[{"secure":1}]})", R"({"notes":[{"secure":true}]})", R"({"notes":[{"body":"b"}]})", "not json"}) {
+    for (const std::string& refused : {
+             std::string(R"({"notes":[{"secure":1}]})"),
+             std::string(R"({"notes":[{"secure":true}]})"),
+             std::string(R"({"notes":[{"body":"b"}]})"),
+             std::string("not json"),
+             with_login_field("complexity", "3"),
+             with_login_field("passLength", "16"),
+             with_login_field("passLengthOld", 12.5),
+             with_login_field("complexityOld", Json::array({2})),
+             with_login_field("passLength", 9223372036854775808U),
+             with_login_field("pass", 5),
+             with_login_field("saltOld", nullptr),
+             std::string(R"({"passwords":["login"]})"),
+         }) {
         EXPECT_EQ(call("save_user_data", refused), R"({"no_answer":true})") << refused;
         EXPECT_EQ(profile_text(), profile_before) << refused;
         EXPECT_EQ(credentials_text(), credentials_before) << refused;

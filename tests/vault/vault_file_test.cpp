@@ -59,6 +59,18 @@ protected:
         EXPECT_TRUE(vault.tag_matched);
         return vault.text;
     }
+
+    // Lays a stored record down as a vault write would, but without its
+    // checks: a vault that holds what no write stores any more.
+    void write_stored_record(const std::string& stored) {
+        const EncryptedText vault = encrypt_text(*context().services.random, vault_key, stored);
+        Json fields = profile();
+        fields["iv"] = vault.initialisation_text;
+        fields["tag"] = vault.tag;
+        fields["len"] = parse_unsigned_decimal<std::uint64_t>(vault.length);
+        write_profile(compact(fields));
+        write_whole_file(credentials_path(), compact(Json{{"data", vault.ciphertext}}));
+    }
 };
 
 struct RoundTripCase {
@@ -147,12 +159,15 @@ TEST_F(VaultFileTest, SetsTheGivenProfileFieldsWithTheVaultFields) {
 struct LoginReadCase {
     const char* name;
     const char* login;
+    // The sealed list a write without checks would store; null where the
+    // stored login stands as it is.
     const char* sealed_list;
 };
 
-// Logins that are stored without complaint but whose fields cannot be
-// restored: reading ends at them.
-TEST_F(VaultFileTest, StoredLoginsThatCannotBeRestored) {
+// Logins whose fields reading cannot restore. Writing one is refused before
+// anything is written, by the very rule that ends reading at it in a vault
+// that holds one already.
+TEST_F(VaultFileTest, LoginsThatCannotBeRestoredAreNeitherStoredNorRead) {
     const LoginReadCase cases[] = {
         {"without saltOld",
          R"({"title":"t","passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1"})",
@@ -160,6 +175,9 @@ TEST_F(VaultFileTest, StoredLoginsThatCannotBeRestored) {
         {"passLength as text",
          R"({"passLength":"16","passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
          R"(["16",12,3,2,"p1","p0","s1","s0"])"},
+        {"complexity as text",
+         R"({"passLength":16,"passLengthOld":12,"complexity":"3","complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"([16,12,"3",2,"p1","p0","s1","s0"])"},
         {"passLength with a fraction",
          R"({"passLength":16.0,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
          R"([16.0,12,3,2,"p1","p0","s1","s0"])"},
@@ -169,17 +187,31 @@ TEST_F(VaultFileTest, StoredLoginsThatCannotBeRestored) {
         {"pass as a number",
          R"({"passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":5,"passOld":"p0","salt":"s1","saltOld":"s0"})",
          R"([16,12,3,2,5,"p0","s1","s0"])"},
+        {"login not an object", R"("login")", nullptr},
     };
+    write_vault(vault_key, secure_key, R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(}]})", context());
+    const std::string profile_before = profile_text();
+    const std::string credentials_before = credentials_text();
+    RandomSource& random = *context().services.random;
     for (const LoginReadCase& c : cases) {
-        write_vault(vault_key, secure_key, std::string(R"({"passwords":[)") + c.login + "]}", context());
-        const Json sealed = parse_json(stored_record())["passwords"][0]["encrypted"];
-        EXPECT_EQ(decrypt_text(secure_key, string_member(sealed, "ciphertext"), string_member(sealed, "iv"),
-                               string_member(sealed, "tag"),
-                               parse_unsigned_decimal<std::uint64_t>(string_member(sealed, "len")))
-                      .text,
-                  c.sealed_list)
-            << c.name;
+        const std::string record = std::string(R"({"passwords":[)") + c.login + "]}";
+        EXPECT_THROW(write_vault(vault_key, secure_key, record, context()), CommandFailure) << c.name;
+        EXPECT_EQ(profile_text(), profile_before) << c.name;
+        EXPECT_EQ(credentials_text(), credentials_before) << c.name;
+
+        Json stored_login = parse_json(c.login);
+        if (c.sealed_list) {
+            const EncryptedText fields = encrypt_text(random, secure_key, c.sealed_list);
+            stored_login = {{"encrypted",
+                             {{"ciphertext", fields.ciphertext},
+                              {"iv", fields.initialisation_text},
+                              {"tag", fields.tag},
+                              {"len", fields.length}}}};
+        }
+        write_stored_record(compact(Json{{"passwords", Json::array({stored_login})}}));
         EXPECT_THROW((void)read_vault(vault_key, secure_key, context()), CommandFailure) << c.name;
+        write_profile(profile_before);
+        write_whole_file(credentials_path(), credentials_before);
     }
 }
 
