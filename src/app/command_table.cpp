@@ -2,12 +2,12 @@
 
 #include "archive/archive_export.hpp"
 #include "archive/archive_import.hpp"
+#include "archive/profile_removal.hpp"
 #include "data/extension_port.hpp"
 #include "data/grid_commands.hpp"
 #include "data/icon_commands.hpp"
 #include "data/profile_commands.hpp"
 #include "data/profile_recovery.hpp"
-#include "archive/profile_removal.hpp"
 #include "data/settings_commands.hpp"
 #include "data/startup_commands.hpp"
 #include "drives/drive_key_lookup.hpp"
