@@ -66,7 +66,9 @@ std::string account_recover(Context& context) {
     const auto folder = context.working_directory.resolve(backup_folder_from_root);
     // A back-up a kill cut short is no archive and takes no slot.
     remove_leftover_temporaries(folder);
-    const auto backups = list_folder(folder);
+    // In name order, which the UTC stamp makes the order of age: the slots
+    // take it reversed, so the newest is tried first.
+    const auto backups = list_folder_in_name_order(folder);
     if (backups.size() > recovery_slots) fail("more back-ups than recovery slots");
     for (std::size_t i = 0; i < backups.size(); ++i)
         slots[recovery_slots - 1 - i] = std::string(backup_folder_from_root) + "/" + backups[i].filename().string();

@@ -23,8 +23,8 @@ namespace tq {
 [[nodiscard]] std::string account_import(const std::string& path, Context& context);
 
 // The Recover tile: the automatic back-ups, at most five, tried from the
-// last-listed to the first-listed until one imports. More than five
-// entries fail before any import.
+// last in name order (the newest) to the first until one imports. More
+// than five entries fail before any import.
 [[nodiscard]] std::string account_recover(Context& context);
 
 }  // namespace tq
