@@ -72,8 +72,14 @@ std::string account_recover(Context& context) {
     if (backups.size() > recovery_slots) fail("more back-ups than recovery slots");
     for (std::size_t i = 0; i < backups.size(); ++i)
         slots[recovery_slots - 1 - i] = std::string(backup_folder_from_root) + "/" + backups[i].filename().string();
-    for (const std::string& slot : slots)
-        if (import_account_archive(slot, context) == "success") return "success";
+    for (const std::string& slot : slots) {
+        try {
+            if (import_account_archive(slot, context) == "success") return "success";
+        } catch (const DamagedGzipStream&) {
+            // A back-up whose gzip stream does not check out is passed over
+            // like one the import refuses; nothing was swapped in.
+        }
+    }
     return "fail";
 }
 
