@@ -6,7 +6,6 @@
 #include "data/account_move.hpp"
 #include "data/archive_unpack.hpp"
 #include "data/folder_tree.hpp"
-#include "data/profile_removal.hpp"
 
 #include <array>
 #include <optional>
@@ -54,7 +53,6 @@ std::string import_account_archive(const std::string& path, Context& context) {
     }
     move_profile_to_account(context, unpacked.path(), id, *profile);
     unpacked.remove();
-    remove_profile_data(context);
     return "success";
 }
 
