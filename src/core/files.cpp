@@ -230,4 +230,11 @@ std::vector<std::filesystem::path> list_folder(const std::filesystem::path& fold
     return entries;
 }
 
+std::vector<std::filesystem::path> list_folder_in_name_order(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries = list_folder(folder);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& left, const auto& right) { return left.filename().native() < right.filename().native(); });
+    return entries;
+}
+
 }  // namespace tq

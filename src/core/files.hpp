@@ -104,4 +104,8 @@ void create_file_if_missing(const std::filesystem::path& path, std::string_view 
 // them; fails when the folder cannot be listed.
 [[nodiscard]] std::vector<std::filesystem::path> list_folder(const std::filesystem::path& folder);
 
+// The same in the byte order of the entries' names, whatever order the file
+// system keeps (ext4 lists by hash): for folders whose names sort by age.
+[[nodiscard]] std::vector<std::filesystem::path> list_folder_in_name_order(const std::filesystem::path& folder);
+
 }  // namespace tq
