@@ -21,7 +21,7 @@ inline constexpr std::string_view key_file_suffix = ".tvql_usbstorage_key.json";
 [[nodiscard]] std::optional<std::filesystem::path> key_file_path(std::string_view drive, DriveListing& listing);
 
 // A key file holds a few kB; a longer one is refused.
-inline constexpr std::size_t longest_key_file = 1024 * 1024;
+inline constexpr std::size_t longest_key_file = std::size_t{1024} * 1024;
 
 // A drive's key file, parsed. A stick may come from anyone, so only a
 // regular file up to longest_key_file is read, as it stands, and anything
