@@ -1,9 +1,10 @@
 #include "archive/account_move.hpp"
 
-#include "core/account_paths.hpp"
-#include "core/files.hpp"
 #include "archive/folder_tree.hpp"
 #include "archive/profile_list_entry.hpp"
+#include "archive/profile_removal.hpp"
+#include "core/account_paths.hpp"
+#include "core/files.hpp"
 
 #include <algorithm>
 #include <initializer_list>
@@ -65,7 +66,7 @@ void move_profile_to_account(Context& context, const fs::path& unpacked, const s
     ScratchFolder staging(target / staging_name);
     stage_account(account, unpacked, staging.path());
     merge_tree_into(staging.path(), target);
-    replace_file_atomically(list_path, compact(list));
+    remove_profile_data(context, list);
     staging.remove();
 }
 

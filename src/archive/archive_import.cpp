@@ -1,12 +1,11 @@
 #include "archive/archive_import.hpp"
 
-#include "core/account_paths.hpp"
-#include "core/failure.hpp"
-#include "core/files.hpp"
 #include "archive/account_move.hpp"
 #include "archive/archive_unpack.hpp"
 #include "archive/folder_tree.hpp"
-#include "archive/profile_removal.hpp"
+#include "core/account_paths.hpp"
+#include "core/failure.hpp"
+#include "core/files.hpp"
 
 #include <array>
 #include <optional>
@@ -54,7 +53,6 @@ std::string import_account_archive(const std::string& path, Context& context) {
     }
     move_profile_to_account(context, unpacked.path(), id, *profile);
     unpacked.remove();
-    remove_profile_data(context);
     return "success";
 }
 
@@ -66,12 +64,20 @@ std::string account_recover(Context& context) {
     const auto folder = context.working_directory.resolve(backup_folder_from_root);
     // A back-up a kill cut short is no archive and takes no slot.
     remove_leftover_temporaries(folder);
-    const auto backups = list_folder(folder);
+    // In name order, which the UTC stamp makes the order of age: the slots
+    // take it reversed, so the newest is tried first.
+    const auto backups = list_folder_in_name_order(folder);
     if (backups.size() > recovery_slots) fail("more back-ups than recovery slots");
     for (std::size_t i = 0; i < backups.size(); ++i)
         slots[recovery_slots - 1 - i] = std::string(backup_folder_from_root) + "/" + backups[i].filename().string();
-    for (const std::string& slot : slots)
-        if (import_account_archive(slot, context) == "success") return "success";
+    for (const std::string& slot : slots) {
+        try {
+            if (import_account_archive(slot, context) == "success") return "success";
+        } catch (const DamagedGzipStream&) {
+            // A back-up whose gzip stream does not check out is passed over
+            // like one the import refuses; nothing was swapped in.
+        }
+    }
     return "fail";
 }
 

@@ -9,7 +9,8 @@ namespace tq {
 // Brings a profile back from a back-up archive at path (relative to the
 // account's "root", or absolute), from that "root". "-" names no archive
 // and answers "fail" at once. The archive is unpacked into a fresh unpack
-// area and refused ("fail", profile unchanged) unless it holds
+// area, where nothing is taken from it before its whole gzip stream has
+// checked out, and refused ("fail", profile unchanged) unless it holds
 // profile.json, credentials.json, temp.json and imageBank.json and its
 // profile had a login grid and names an account id. An archive of the
 // current account replaces the settings folder in one step; one of another
@@ -23,8 +24,9 @@ namespace tq {
 [[nodiscard]] std::string account_import(const std::string& path, Context& context);
 
 // The Recover tile: the automatic back-ups, at most five, tried from the
-// last-listed to the first-listed until one imports. More than five
-// entries fail before any import.
+// last in name order (the newest) to the first until one imports; one whose
+// gzip stream does not check out counts as refused. More than five entries
+// fail before any import.
 [[nodiscard]] std::string account_recover(Context& context);
 
 }  // namespace tq

@@ -1,10 +1,11 @@
 #include "archive/archive_unpack.hpp"
 
+#include "archive/folder_tree.hpp"
+#include "archive/gzip_stream_reader.hpp"
+#include "archive/unpack_folder.hpp"
 #include "core/failure.hpp"
 #include "core/file_descriptor.hpp"
 #include "core/file_faults.hpp"
-#include "archive/folder_tree.hpp"
-#include "archive/unpack_folder.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -12,6 +13,8 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -39,19 +42,20 @@ FileDescriptor open_regular_file(const fs::path& path) {
     return fd;
 }
 
-// Reads one gzip stream around a tar archive, and nothing else.
+// Reads one gzip stream around a tar archive, and nothing else. The gzip
+// stream is inflated here rather than by the archive library, which checks
+// neither its CRC-32 nor its length: the tar reader gets the inflated
+// bytes, and finish() vouches for the whole stream.
 class ArchiveReader {
 public:
-    explicit ArchiveReader(const fs::path& path) : file_(open_regular_file(path)), handle_(archive_read_new()) {
+    ArchiveReader(const fs::path& path, std::uint64_t most_tar_bytes)
+        : file_(open_regular_file(path)), gzip_(file_.get(), most_tar_bytes), handle_(archive_read_new()) {
         if (!handle_) fail("cannot start the archive reader");
-        check(archive_read_support_filter_gzip(handle_.get()));
         check(archive_read_support_format_tar(handle_.get()));
-        check(archive_read_open_fd(handle_.get(), file_.get(), read_block_size));
-        // The chain is the gzip filter and the file itself: a plain tar, or
-        // a gzip inside a gzip, is not a back-up archive.
-        if (archive_filter_count(handle_.get()) != 2 || archive_filter_code(handle_.get(), 0) != ARCHIVE_FILTER_GZIP)
-            fail("not a gzip stream");
     }
+
+    // Starts reading: the first bytes must be a gzip stream around a tar.
+    void open() { check(archive_read_open(handle_.get(), this, nullptr, &ArchiveReader::inflated, nullptr)); }
 
     // The next entry's header, or null after the last one.
     [[nodiscard]] archive_entry* next() {
@@ -65,21 +69,43 @@ public:
     // The next piece of the current entry's data; empty at its end.
     [[nodiscard]] std::string_view read(std::vector<char>& buffer) {
         const la_ssize_t length = archive_read_data(handle_.get(), buffer.data(), buffer.size());
-        if (length < 0) fail(error_text());
+        if (length < 0) fail_reading();
         return {buffer.data(), static_cast<std::size_t>(length)};
     }
 
+    // Reads the gzip stream to its end and checks it whole.
+    void finish() { gzip_.finish(); }
+
 private:
-    void check(int status) const {
-        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) fail(error_text());
-    }
-    [[nodiscard]] std::string error_text() const {
-        const char* text = archive_error_string(handle_.get());
-        return text ? text : "archive reader failed";
+    // The tar reader's source: the next inflated bytes. A failure is kept
+    // for the caller, since no exception may cross the library.
+    static la_ssize_t inflated(archive* handle, void* reader, const void** buffer) {
+        auto& self = *static_cast<ArchiveReader*>(reader);
+        try {
+            const std::string_view piece = self.gzip_.read();
+            *buffer = piece.data();
+            return static_cast<la_ssize_t>(piece.size());
+        } catch (...) {
+            self.gzip_failure_ = std::current_exception();
+            archive_set_error(handle, EIO, "the gzip stream failed");
+            return ARCHIVE_FATAL;
+        }
     }
 
-    // Declared first, so it closes after the reader that reads from it.
+    void check(int status) const {
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) fail_reading();
+    }
+
+    [[noreturn]] void fail_reading() const {
+        if (gzip_failure_) std::rethrow_exception(gzip_failure_);
+        const char* text = archive_error_string(handle_.get());
+        fail(text ? text : "archive reader failed");
+    }
+
+    // Declared first, so that they close after the reader that reads them.
     FileDescriptor file_;
+    GzipStreamReader gzip_;
+    std::exception_ptr gzip_failure_;
     std::unique_ptr<archive, ReaderFree> handle_;
 };
 
@@ -166,9 +192,21 @@ private:
 }  // namespace
 
 void unpack_archive(const fs::path& archive, const fs::path& folder, const UnpackLimits& limits) {
-    ArchiveReader reader(archive);
+    ArchiveReader reader(archive, limits.tar_bytes);
     Unpacker unpacker(folder, limits);
-    while (archive_entry* entry = reader.next()) unpacker.take(reader, entry);
+    try {
+        reader.open();
+        while (archive_entry* entry = reader.next()) unpacker.take(reader, entry);
+    } catch (const DamagedGzipStream&) {
+        throw;
+    } catch (const CommandFailure&) {
+        // A tar that breaks down inside a gzip stream that does not check
+        // out (a bad header, a size beyond the limits) is that stream's
+        // damage, whichever of the two shows first.
+        reader.finish();
+        throw;
+    }
+    reader.finish();
     sync_tree(folder);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/gzip_stream_reader.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +18,10 @@ struct UnpackLimits {
     // Of a name below the folder: deeper trees could not be reached by path
     // any more (the system's path limit is 4096 bytes), nor removed.
     std::size_t longest_name = 1024;
+    // Of the whole inflated tar, headers, padding and anything after its
+    // end included: room for the files above and their headers, so that no
+    // stream keeps the reader inflating for long.
+    std::uint64_t tar_bytes = (std::uint64_t{1} << 30) + (std::uint64_t{64} << 20);
 };
 
 // Unpacks a gzip-compressed tar archive into folder, which must exist.
@@ -26,8 +32,11 @@ struct UnpackLimits {
 // archive's modification time; no owner, set-user or set-group bit is
 // taken over. A stream that is not gzip, a damaged archive, a name the
 // system cannot hold, or an archive beyond the limits fails, and what was
-// unpacked before stays. Everything
-// unpacked is synced before the call returns.
+// unpacked before stays. The call returns only when the whole gzip stream
+// checks out: its CRC-32 and length trailer match the content, and nothing
+// follows it; a gzip stream that does not fails as a DamagedGzipStream,
+// whatever its damage made of the tar inside. Everything unpacked is
+// synced before the call returns.
 void unpack_archive(const std::filesystem::path& archive, const std::filesystem::path& folder,
                     const UnpackLimits& limits = {});
 

@@ -1,8 +1,8 @@
 #include "archive/backups.hpp"
 
+#include "archive/backup_archive.hpp"
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
-#include "archive/backup_archive.hpp"
 
 #include <cstddef>
 #include <cstdio>
@@ -31,9 +31,12 @@ void write_automatic_backup(Context& context) {
     const auto folder = context.working_directory.resolve(backup_folder_from_root);
     // A back-up a kill cut short never counts toward the five kept.
     remove_leftover_temporaries(folder);
-    // Counted before the new one is added, over entries of every kind.
-    const auto backups = list_folder(folder);
-    // A file's removal: a folder listed first fails instead of going away.
+    // Counted before the new one is added, over entries of every kind. The
+    // names begin with the UTC stamp, so the first in name order is the
+    // oldest.
+    const auto backups = list_folder_in_name_order(folder);
+    // A file's removal: a folder first in name order fails instead of going
+    // away.
     if (backups.size() >= kept_backups) remove_file(backups.front());
     const std::string stamp = backup_stamp(context.services.clock->now_utc());
     write_backup_from_root(context, backup_folder_from_account + stamp + ".tar.gz");

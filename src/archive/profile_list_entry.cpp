@@ -2,6 +2,8 @@
 
 #include "core/failure.hpp"
 
+#include <algorithm>
+
 namespace tq {
 
 Json& account_entries(Json& profile_list) {
@@ -13,6 +15,13 @@ std::optional<std::size_t> first_account_entry(const Json& accounts, const std::
     for (std::size_t index = 0; index < accounts.size(); ++index)
         if (string_member(accounts[index], "id") == id) return index;
     return std::nullopt;
+}
+
+bool names_account(const Json& accounts, const std::string& id) {
+    return std::any_of(accounts.begin(), accounts.end(), [&](const Json& entry) {
+        const Json& entry_id = key_or_null(entry, "id");
+        return entry_id.is_string() && entry_id.get_ref<const std::string&>() == id;
+    });
 }
 
 }  // namespace tq

@@ -15,4 +15,8 @@ namespace tq {
 // have a text "id", else the command fails.
 [[nodiscard]] std::optional<std::size_t> first_account_entry(const Json& accounts, const std::string& id);
 
+// True when any entry has the text "id" id; entries of any other shape
+// name nothing, and never fail.
+[[nodiscard]] bool names_account(const Json& accounts, const std::string& id);
+
 }  // namespace tq

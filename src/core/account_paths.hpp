@@ -48,8 +48,10 @@ inline constexpr const char* switch_profile_from_root = "../dat/switch/profile.j
 inline constexpr const char* image_bank_from_root = "../dat/settings/imageBank.json";
 inline constexpr const char* backup_folder_from_root = "../dat/back_file";
 inline constexpr const char* account_data_from_root = "../dat";
-// The account's data set aside while it is removed.
-inline constexpr const char* removed_data_from_root = "../dat.removed";
+// Inside an account folder: its data folder, and the mark of the data's
+// removal, which takes the data in while it goes.
+inline constexpr const char* account_data_name = "dat";
+inline constexpr const char* removed_data_name = "dat.removed";
 // The folder that holds every account folder.
 inline constexpr const char* accounts_from_root = "../../";
 inline constexpr const char* profile_list_from_root = "../../../index.json";

@@ -39,10 +39,6 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// The list of renames that completes a replacement of several files; its
-// name marks it as temporary, so back-ups never hold it.
-constexpr const char* replacement_list_name = "replacing.tmp-list";
-
 void rename_step(const std::filesystem::path& from, const std::filesystem::path& to) {
     check_file_operation();
     if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot replace " + to.string());
@@ -69,6 +65,40 @@ TemporaryFile write_temporary_beside(const std::filesystem::path& path, std::str
     return temporary;
 }
 
+// An open file and its status.
+struct OpenedFile {
+    FileDescriptor fd;
+    struct stat status;
+};
+
+OpenedFile open_for_reading(const std::filesystem::path& path, int flags) {
+    OpenedFile file{.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags)), .status = {}};
+    if (file.fd.get() < 0 || ::fstat(file.fd.get(), &file.status) != 0) fail("cannot open " + path.string());
+    return file;
+}
+
+// Reads to the end of the file, sized first from its length; a file that
+// grows meanwhile (or reports no length) is read on to its end all the
+// same, but past limit bytes it fails.
+std::string read_to_end(const OpenedFile& file, const std::filesystem::path& path, std::size_t limit) {
+    const auto length = static_cast<std::size_t>(std::max<off_t>(file.status.st_size, 0));
+    std::string content(std::min(length, limit) + 1, '\0');
+    std::size_t filled = 0;
+    while (true) {
+        if (filled == content.size()) {
+            if (filled > limit) fail("longer than allowed: " + path.string());
+            content.resize(std::min(content.size() * 2, limit + 1));
+        }
+        const ssize_t got = ::read(file.fd.get(), content.data() + filled, content.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail("cannot read " + path.string());
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    content.resize(filled);
+    return content;
+}
+
 }  // namespace
 
 void sync_folder(const std::filesystem::path& folder) {
@@ -78,23 +108,14 @@ void sync_folder(const std::filesystem::path& folder) {
 }
 
 std::string read_file_as_it_stands(const std::filesystem::path& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) fail("cannot open " + path.string());
-    // Sized once from the file's length; a file that grows meanwhile (or
-    // reports no length) is read on until its end all the same.
-    std::string content(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1, '\0');
-    std::size_t filled = 0;
-    while (true) {
-        if (filled == content.size()) content.resize(content.size() * 2);
-        const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail("cannot read " + path.string());
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    content.resize(filled);
-    return content;
+    return read_to_end(open_for_reading(path, 0), path, std::string().max_size());
+}
+
+std::string read_regular_file(const std::filesystem::path& path, std::size_t limit) {
+    // Not following a link, and not waiting for a FIFO's writer.
+    const OpenedFile file = open_for_reading(path, O_NOFOLLOW | O_NONBLOCK);
+    if (!S_ISREG(file.status.st_mode)) fail("not a regular file: " + path.string());
+    return read_to_end(file, path, limit);
 }
 
 std::string read_whole_file(const std::filesystem::path& path) {
@@ -113,12 +134,15 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 }
 
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path folder = folder_of(path);
-    finish_interrupted_replacement(folder);
+    finish_interrupted_replacement(folder_of(path));
+    replace_outside_file_atomically(path, bytes);
+}
+
+void replace_outside_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
     TemporaryFile temporary = write_temporary_beside(path, bytes);
     rename_step(temporary.path(), path);
     temporary.release();
-    sync_folder(folder);
+    sync_folder(folder_of(path));
 }
 
 void publish_file_atomically(const std::filesystem::path& path,
@@ -227,6 +251,13 @@ std::vector<std::filesystem::path> list_folder(const std::filesystem::path& fold
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
     if (error) fail("cannot list " + folder.string());
+    return entries;
+}
+
+std::vector<std::filesystem::path> list_folder_in_name_order(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> entries = list_folder(folder);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& left, const auto& right) { return left.filename().native() < right.filename().native(); });
     return entries;
 }
 

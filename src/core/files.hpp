@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -14,6 +15,12 @@ namespace tq {
 // The whole content of a file as it stands, changing nothing: for files
 // outside the data folder's records (a file the page picked).
 [[nodiscard]] std::string read_file_as_it_stands(const std::filesystem::path& path);
+
+// The whole content of a regular file of at most limit bytes, as it stands,
+// for files a stranger may have placed (a key file on a removable drive).
+// Anything else fails at once: a link is not followed, a FIFO is not waited
+// on, and a device, a folder or a longer file is not read.
+[[nodiscard]] std::string read_regular_file(const std::filesystem::path& path, std::size_t limit);
 
 // The whole content of a file; fails when it cannot be opened or read.
 // A replacement of several files in its folder that a crash cut short is
@@ -37,6 +44,12 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 // and the temporary file is removed. The new file is private.
 void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same for a file outside the data folder (a key file on a removable
+// drive), except that no replacement of several files is finished in its
+// folder: this program never leaves one there, so a list found there is a
+// stranger's.
+void replace_outside_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
 // The same for a file that a writer produces by its path (an archive
 // writer opens it itself): write gets the path of a new empty private
 // temporary file beside path; once it returns, the file is synced and
@@ -47,6 +60,10 @@ void publish_file_atomically(const std::filesystem::path& path,
 
 // Makes the folder's own entries (names added, renamed or removed) durable.
 void sync_folder(const std::filesystem::path& folder);
+
+// The list of renames that completes a replacement of several files; its
+// name marks it as temporary, so back-ups never hold it.
+inline constexpr std::string_view replacement_list_name = "replacing.tmp-list";
 
 // One file of a replacement of several: its plain name and new bytes.
 struct FileReplacement {
@@ -103,5 +120,9 @@ void create_file_if_missing(const std::filesystem::path& path, std::string_view 
 // The paths of every entry of a folder, in the order the file system lists
 // them; fails when the folder cannot be listed.
 [[nodiscard]] std::vector<std::filesystem::path> list_folder(const std::filesystem::path& folder);
+
+// The same in the byte order of the entries' names, whatever order the file
+// system keeps (ext4 lists by hash): for folders whose names sort by age.
+[[nodiscard]] std::vector<std::filesystem::path> list_folder_in_name_order(const std::filesystem::path& folder);
 
 }  // namespace tq

@@ -7,8 +7,11 @@
 #include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace tq {
 namespace {
@@ -36,6 +39,54 @@ struct PortRun {
 
 constexpr auto pause_after_failed_accept = std::chrono::milliseconds(50);
 
+// A connection closed while input from its client lies unread ends in a
+// reset, which can reach the client before it has read the text. So the
+// client's input is read and dropped until it ends, but no more than this
+// much and no longer than this: the rest of a flood is then cut off by the
+// reset, after the text and its end.
+constexpr std::size_t most_input_dropped = 4096;
+constexpr auto longest_input_drain = std::chrono::seconds(1);
+
+// A client that has had the whole text and its end, whose input is read
+// and dropped before its connection closes.
+struct DrainedClient {
+    DrainedClient(tcp::socket connection, const asio::any_io_executor& executor)
+        : socket(std::move(connection)), deadline(executor) {}
+
+    tcp::socket socket;
+    asio::steady_timer deadline;
+    std::array<char, 1024> dropped{};
+    std::size_t dropped_total = 0;
+};
+
+void close_connection(DrainedClient& client) {
+    client.deadline.cancel();
+    std::error_code ignored;
+    client.socket.close(ignored);
+}
+
+void drain_input(const std::shared_ptr<DrainedClient>& client, const PendingCall& call) {
+    auto dropped = [client, call](const std::error_code& error, std::size_t count) {
+        client->dropped_total += count;
+        if (!error && client->dropped_total < most_input_dropped) return drain_input(client, call);
+        close_connection(*client);
+    };
+    client->socket.async_read_some(asio::buffer(client->dropped), call.guard(std::move(dropped)));
+}
+
+// Ends the text with an orderly close that no input can turn into a reset,
+// holding no thread while the input drains.
+void close_after_input(tcp::socket socket, const PendingCall& call) {
+    std::error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    auto client = std::make_shared<DrainedClient>(std::move(socket), call.executor());
+    client->deadline.expires_after(longest_input_drain);
+    client->deadline.async_wait(call.guard([client](const std::error_code& error) {
+        if (!error) close_connection(*client);
+    }));
+    drain_input(client, call);
+}
+
 void end_run(const std::shared_ptr<PortRun>& run, const char* answer) {
     if (run->ended) return;
     run->ended = true;
@@ -57,9 +108,9 @@ void accept_next(const std::shared_ptr<PortRun>& run) {
             return;
         }
         std::error_code send_error;
-        // The whole text; what the client sent, if anything, is never read.
         asio::write(client, asio::buffer(run->text), send_error);
         if (send_error) return end_run(run, "fail");
+        close_after_input(std::move(client), run->call);
         accept_next(run);
     }));
 }

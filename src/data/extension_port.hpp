@@ -14,10 +14,10 @@ namespace tq {
 [[nodiscard]] std::string port_text(const std::filesystem::path& working_directory);
 
 // Listens on 127.0.0.1 at the settings' port for the sync window, sending
-// every client the port text and closing its connection; answers "timeout"
-// when the window is over, or "fail" when a send fails (the port then
-// closes at once). A port that cannot be opened ends the call without an
-// answer. The waits hold no thread.
+// every client the port text and then its end, whatever the client sends;
+// answers "timeout" when the window is over, or "fail" when a send fails
+// (the port then closes at once). A port that cannot be opened ends the
+// call without an answer. The waits hold no thread.
 void sync(Context& context, const PendingCall& call);
 
 }  // namespace tq

@@ -1,10 +1,11 @@
 #include "data/startup_commands.hpp"
 
+#include "archive/backups.hpp"
+#include "archive/profile_removal.hpp"
 #include "core/account_paths.hpp"
 #include "core/embedded.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "archive/backups.hpp"
 
 TQ_DECLARE_EMBEDDED(tq_site_icon_bank)
 
@@ -40,6 +41,9 @@ std::string initial_startup_profile(Context& context) {
     create_folder_if_missing(here.resolve(accounts_from_index_root));
     create_file_if_missing(here.resolve(profile_list_path), R"({"accounts":[]})");
     remove_leftover_temporaries(here.resolve(base_data_from_index_root));
+    // Every start passes here before a profile can be entered: an erase or
+    // a move that a crash cut short is settled by the list it left.
+    settle_interrupted_removals(here.resolve(accounts_from_index_root), here.resolve(profile_list_path));
     return "set";
 }
 

@@ -12,7 +12,8 @@ namespace tq {
 [[nodiscard]] std::string root_set(Storage& storage, Context& context);
 
 // The profile-folder loading screen, from "index_root": makes sure "../dat",
-// "../dat/accounts" and the profile list exist. Answers "set".
+// "../dat/accounts" and the profile list exist, and settles what an
+// interrupted erase or account move set aside. Answers "set".
 [[nodiscard]] std::string initial_startup_profile(Context& context);
 
 // The account loading screen, from an account's "root": gives the account

@@ -28,7 +28,7 @@ struct FoundKey {
 std::optional<Json> account_entry(const std::string& drive, Context& context) {
     const auto path = key_file_path(drive, drive_listing(context));
     if (!path || is_missing(*path)) return std::nullopt;
-    const Json key_file = parse_json(read_whole_file(*path));
+    const Json key_file = read_key_file(*path);
     for (const Json& entry : key_entries(key_file)) {
         if (entry_has_id(entry, current_account_id(context.working_directory))) return entry;
     }

@@ -74,7 +74,7 @@ std::string usb_str_clone(const std::string& data, Context& context) {
     const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
     const auto source_path = key_file_path(string_member(profile, "usb_path"), drive_listing(context));
     if (!source_path) fail("the source drive cannot be found");
-    const Json source = parse_json(read_whole_file(*source_path));
+    const Json source = read_key_file(*source_path);
     return update_selected_drives(data, context, [&source](Json& entries) { copy_entries(source, entries); });
 }
 

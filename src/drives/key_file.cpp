@@ -13,6 +13,8 @@ std::optional<std::filesystem::path> key_file_path(std::string_view drive, Drive
     return *root / key_file_suffix;
 }
 
+Json read_key_file(const std::filesystem::path& path) { return parse_json(read_regular_file(path, longest_key_file)); }
+
 bool is_key_file(const Json& value) { return key_or_null(value, "accounts").is_array(); }
 
 const Json& key_entries(const Json& key_file) {
@@ -31,15 +33,15 @@ void remove_entries_with_id(Json& entries, const std::function<std::string()>& i
 std::optional<KeyFileUpdate> open_key_file_update(std::string_view drive, DriveListing& listing) {
     auto path = key_file_path(drive, listing);
     if (!path) return std::nullopt;
-    if (is_missing(*path)) replace_file_atomically(*path, R"({"accounts":[]})");
+    if (is_missing(*path)) replace_outside_file_atomically(*path, R"({"accounts":[]})");
     set_normal_attributes(*path);
-    Json content = parse_json(read_whole_file(*path));
+    Json content = read_key_file(*path);
     if (!is_key_file(content)) fail("not a key file: " + path->string());
     return KeyFileUpdate{.path = std::move(*path), .content = std::move(content)};
 }
 
 void finish_key_file_update(const KeyFileUpdate& update) {
-    replace_file_atomically(update.path, compact(update.content));
+    replace_outside_file_atomically(update.path, compact(update.content));
     set_hidden_attributes(update.path);
 }
 

@@ -3,6 +3,7 @@
 #include "core/json_rules.hpp"
 #include "platform/drive_listing.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +19,14 @@ inline constexpr std::string_view key_file_suffix = ".tvql_usbstorage_key.json";
 // the root of the listed volume with that drive text ("E:"). Nothing when no
 // listed volume has it, or the text is no drive text.
 [[nodiscard]] std::optional<std::filesystem::path> key_file_path(std::string_view drive, DriveListing& listing);
+
+// A key file holds a few kB; a longer one is refused.
+inline constexpr std::size_t longest_key_file = std::size_t{1024} * 1024;
+
+// A drive's key file, parsed. A stick may come from anyone, so only a
+// regular file up to longest_key_file is read, as it stands, and anything
+// else fails: a link, a FIFO, a device or a folder in its place.
+[[nodiscard]] Json read_key_file(const std::filesystem::path& path);
 
 // True when the value is a key file: an object with an "accounts" array.
 [[nodiscard]] bool is_key_file(const Json& value);
@@ -43,7 +52,8 @@ struct KeyFileUpdate {
 [[nodiscard]] std::optional<KeyFileUpdate> open_key_file_update(std::string_view drive, DriveListing& listing);
 
 // Replaces the key file atomically, so that a stick pulled during the write
-// keeps its old file whole, and hides it.
+// keeps its old file whole, and hides it. Nothing else on the drive is
+// touched: no replacement list found there is finished.
 void finish_key_file_update(const KeyFileUpdate& update);
 
 }  // namespace tq

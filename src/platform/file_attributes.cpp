@@ -14,9 +14,14 @@
 namespace tq {
 namespace {
 
-// The file itself, never what a link in its place points to.
-FileDescriptor open_file(const std::filesystem::path& path) {
-    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+// The file itself when it is a regular file, else nothing (-1): a link in
+// its place is not followed, and a FIFO is opened without waiting for a
+// writer and then left alone, as is anything else.
+FileDescriptor open_regular_file(const std::filesystem::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat status {};
+    if (fd.get() >= 0 && (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))) return FileDescriptor(-1);
+    return fd;
 }
 
 bool on_fat_volume(int fd) {
@@ -34,7 +39,7 @@ void set_fat_attributes(int fd, std::uint32_t attributes) {
 }  // namespace
 
 void set_normal_attributes(const std::filesystem::path& path) {
-    const FileDescriptor fd = open_file(path);
+    const FileDescriptor fd = open_regular_file(path);
     if (fd.get() < 0) return;
     set_fat_attributes(fd.get(), ATTR_NONE);
     struct stat status {};
@@ -42,7 +47,7 @@ void set_normal_attributes(const std::filesystem::path& path) {
 }
 
 void set_hidden_attributes(const std::filesystem::path& path) {
-    const FileDescriptor fd = open_file(path);
+    const FileDescriptor fd = open_regular_file(path);
     if (fd.get() >= 0) set_fat_attributes(fd.get(), ATTR_HIDDEN);
 }
 

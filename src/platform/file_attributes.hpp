@@ -6,6 +6,8 @@ namespace tq {
 
 // The two file attribute settings the drive key files use. Both are best
 // effort: whatever goes wrong is ignored, and the file is left as it is.
+// Only a regular file is changed: a link, a FIFO or a device in its place
+// is left alone, unfollowed, without waiting.
 
 // "Normal": the owner may write the file; on a FAT or exFAT volume its
 // hidden, read-only and other FAT attributes are cleared as well.

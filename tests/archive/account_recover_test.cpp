@@ -1,31 +1,26 @@
+#include "archive/archive_import.hpp"
+#include "backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "archive/archive_import.hpp"
 #include "import_tree.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tq {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::account_id;
-using testing::archived_settings;
 using testing::ImportTree;
+using testing::numbered_settings;
 using testing::SettingsFiles;
 
-// The back-up folder's entries in the order the file system lists them.
-std::vector<fs::path> listed(const fs::path& folder) {
-    std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
+// The back-up folder's entries by name: oldest first.
+std::vector<fs::path> by_age(const fs::path& folder) {
+    std::vector<fs::path> entries = testing::listing_order(folder);
+    std::sort(entries.begin(), entries.end());
     return entries;
-}
-
-// Settings of the current account told apart by their picture bank.
-SettingsFiles numbered_settings(int number) {
-    SettingsFiles files = archived_settings(account_id);
-    files["imageBank.json"] = R"({"images":[")" + std::to_string(number) + R"("]})";
-    return files;
 }
 
 class AccountRecoverTest : public ::testing::Test {
@@ -54,17 +49,33 @@ TEST_F(AccountRecoverTest, AnEmptyBackupFolderAnswersFail) {
     EXPECT_EQ(working_directory(), tree.root());
 }
 
-TEST_F(AccountRecoverTest, TheLastListedBackupIsTriedFirst) {
-    make_backups(3);
-    const auto order = listed(tree.backups());
-    EXPECT_EQ(account_recover(tree.context()), "success");
-    EXPECT_EQ(tree.settings_snapshot(), settings_of(order.back()));
-    EXPECT_EQ(working_directory(), tree.base());
+// The back-ups are tried from the newest to the oldest, by the stamps that
+// begin their names, however the file system lists them; those from a
+// given age rank on are refused (they lack temp.json).
+TEST_F(AccountRecoverTest, TriesTheBackupsFromNewestToOldestWhateverTheListingOrder) {
+    const struct {
+        int refused_from;
+        int recovered;
+    } cases[] = {{5, 4}, {3, 2}, {1, 0}};
+    for (const auto& [refused_from, recovered] : cases) {
+        ImportTree fresh;
+        fs::remove_all(fresh.backups());
+        fs::create_directory(fresh.backups());
+        testing::write_backups_listed(fresh.backups(), 5, testing::out_of_name_order,
+                                      [&](const fs::path& path, int rank) {
+                                          SettingsFiles files = numbered_settings(rank);
+                                          if (rank >= refused_from) files.erase("temp.json");
+                                          testing::write_tar_gz(path, testing::file_entries(files));
+                                      });
+        EXPECT_EQ(account_recover(fresh.context()), "success") << refused_from;
+        EXPECT_EQ(fresh.settings_snapshot(), numbered_settings(recovered)) << refused_from;
+        EXPECT_EQ(fresh.context().working_directory.current(), fresh.base());
+    }
 }
 
-TEST_F(AccountRecoverTest, ADamagedLastListedBackupGivesWayToTheOneListedBeforeIt) {
+TEST_F(AccountRecoverTest, ADamagedNewestBackupGivesWayToTheOneBeforeIt) {
     make_backups(3);
-    const auto order = listed(tree.backups());
+    const auto order = by_age(tree.backups());
     SettingsFiles damaged = settings_of(order.back());
     damaged.erase("temp.json");
     testing::write_tar_gz(order.back(), testing::file_entries(damaged));
@@ -88,7 +99,7 @@ TEST_F(AccountRecoverTest, SixEntriesEndWithoutAnswerBeforeAnyImport) {
 // the five slots nor is tried as an archive.
 TEST_F(AccountRecoverTest, ALeftoverTemporaryBackupIsRemovedAndNeverTried) {
     make_backups(5);
-    const auto order = listed(tree.backups());
+    const auto order = by_age(tree.backups());
     const fs::path leftover = tree.backups() / "20240102000000UTC.tar.gz.tmp-Ab12Cd";
     write_whole_file(leftover, "half an archive");
     EXPECT_EQ(account_recover(tree.context()), "success");
@@ -98,7 +109,7 @@ TEST_F(AccountRecoverTest, ALeftoverTemporaryBackupIsRemovedAndNeverTried) {
 
 TEST_F(AccountRecoverTest, AnUnreadableBackupEndsTheRecoveryWithoutTryingTheRest) {
     make_backups(2);
-    const auto order = listed(tree.backups());
+    const auto order = by_age(tree.backups());
     write_whole_file(order.back(), "not an archive");
     const auto before = tree.whole_snapshot();
     EXPECT_THROW(static_cast<void>(account_recover(tree.context())), CommandFailure);

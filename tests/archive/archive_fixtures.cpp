@@ -126,11 +126,20 @@ std::string tar_bytes(const std::vector<TarEntry>& entries) {
     return buffer;
 }
 
+std::string gzip_bytes(const std::string& content) {
+    z_stream stream{};
+    // Window bits 15 + 16: a gzip header and CRC-32 and length trailer.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("cannot start deflate");
+    std::string bytes = deflated(stream, content, Z_FINISH);
+    deflateEnd(&stream);
+    return bytes;
+}
+
 void write_tar_gz(const std::filesystem::path& path, const std::vector<TarEntry>& entries) {
-    const std::string tar = tar_bytes(entries);
-    std::unique_ptr<gzFile_s, decltype(&gzclose)> out(gzopen(path.c_str(), "wb"), gzclose);
-    if (!out || gzwrite(out.get(), tar.data(), static_cast<unsigned>(tar.size())) != static_cast<int>(tar.size()))
-        throw std::runtime_error("cannot write " + path.string());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << gzip_bytes(tar_bytes(entries));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 void write_zero_bomb(const std::filesystem::path& path, std::uint64_t size) {

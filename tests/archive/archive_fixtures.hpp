@@ -32,6 +32,9 @@ struct TarEntry {
 // not cleaned, so parent steps and absolute names reach the archive.
 [[nodiscard]] std::string tar_bytes(const std::vector<TarEntry>& entries);
 
+// One whole gzip member holding the content.
+[[nodiscard]] std::string gzip_bytes(const std::string& content);
+
 // The same archive behind gzip, written to path.
 void write_tar_gz(const std::filesystem::path& path, const std::vector<TarEntry>& entries);
 

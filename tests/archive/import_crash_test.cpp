@@ -1,8 +1,8 @@
 // Stops an import at each of its file operations in turn, as a crash or a
 // failing disk would, and checks what each stop leaves behind.
+#include "archive/archive_import.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
-#include "archive/archive_import.hpp"
 #include "import_tree.hpp"
 
 #include <gtest/gtest.h>
@@ -74,7 +74,8 @@ TEST_P(ImportCrashTest, TheSameAccountKeepsAllOldSettingsOrGetsAllNewOnes) {
 
 // For another account the profile list is the point of no return: before
 // it the list names the old account with its settings whole, after it the
-// new one with the archive's settings and the old back-ups.
+// new one with the archive's settings and the old back-ups. After the next
+// start nothing of the old account's data is left once it is unlisted.
 TEST_P(ImportCrashTest, AnotherAccountIsListedEitherAsBeforeOrWhollyMoved) {
     std::size_t k = 1;
     for (; k < most_operations; ++k) {
@@ -91,6 +92,16 @@ TEST_P(ImportCrashTest, AnotherAccountIsListedEitherAsBeforeOrWhollyMoved) {
             const fs::path data = tree.base() / "dat" / "accounts" / other_account_id / "dat";
             EXPECT_EQ(tree_snapshot(data / "settings"), archived_settings(other_account_id)) << k;
             EXPECT_EQ(tree_snapshot(data / "back_file"), tree.old_backups) << k;
+        }
+
+        tree.start_in("index_root");
+        EXPECT_EQ(tree.call("initial_startup_profile"), testing::answer("set")) << k;
+        if (listed["id"] == account_id) {
+            EXPECT_EQ(tree.settings_snapshot(), tree.old_settings) << k;
+            EXPECT_EQ(tree_snapshot(tree.backups()), tree.old_backups) << k;
+            EXPECT_EQ(testing::folder_names(tree.account()), (std::vector<std::string>{"dat", "root"})) << k;
+        } else {
+            EXPECT_EQ(testing::folder_names(tree.account()), std::vector<std::string>{"root"}) << k;
         }
         if (!outcome.fault_reached) break;
     }

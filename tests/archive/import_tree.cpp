@@ -30,6 +30,12 @@ SettingsFiles archived_settings(const std::string& id) {
             {"5matrix.json", R"({"grid":"new"})"}};
 }
 
+SettingsFiles numbered_settings(int number) {
+    SettingsFiles files = archived_settings(account_id);
+    files["imageBank.json"] = R"({"images":[")" + std::to_string(number) + R"("]})";
+    return files;
+}
+
 ImportTree::ImportTree() : AccountFixture(listed_profiles()) {
     enter_account();
     write_account_defaults(context());

@@ -21,6 +21,10 @@ using SettingsFiles = std::map<std::string, std::string>;
 // a login grid), records and a 5 x 5 grid file.
 [[nodiscard]] SettingsFiles archived_settings(const std::string& id);
 
+// archived_settings of the current account, told apart by the number in
+// their picture bank; numbers of as many digits give records of one length.
+[[nodiscard]] SettingsFiles numbered_settings(int number);
+
 // The profile record of archived_settings, for tests that change it.
 [[nodiscard]] Json archived_profile(const std::string& id);
 

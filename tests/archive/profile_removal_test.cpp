@@ -1,7 +1,9 @@
 #include "archive/profile_removal.hpp"
 #include "core/failure.hpp"
+#include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
+#include "import_tree.hpp"
 #include "support/account_fixture.hpp"
 #include "support/tree_snapshot.hpp"
 
@@ -12,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::account_id;
+using testing::TreeSnapshot;
 
 std::string entry(const std::string& name, const std::string& id) {
     return R"({"name":")" + name + R"(","image":"","id":")" + id + "\"}";
@@ -75,13 +78,125 @@ TEST_F(EraseTest, ABadListEndsWithoutAnswerBeforeAnythingIsRemoved) {
 TEST_F(EraseTest, RemovingProfileDataClearsALeftoverOfAnEarlierRemovalAndNeedsTheDataFolder) {
     enter(R"({"accounts":[]})");
     fs::create_directories(tree.account() / "dat.removed" / "settings");
-    EXPECT_EQ(remove_profile_data(tree.context()), "success");
+    const Json list = parse_json(R"({"accounts":[]})");
+    EXPECT_EQ(remove_profile_data(tree.context(), list), "success");
     expect_data_removed();
 
     tree.context().working_directory.move_to("dat/accounts/" + account_id + "/root");
-    EXPECT_THROW(static_cast<void>(remove_profile_data(tree.context())), CommandFailure);
+    EXPECT_THROW(static_cast<void>(remove_profile_data(tree.context(), list)), CommandFailure);
     EXPECT_EQ(working_directory(), tree.root());
 }
+
+// What an interrupted removal left in an account folder, and what the next
+// start makes of it by the profile list.
+const TreeSnapshot in_place = {
+    {"dat", "<folder>"}, {"dat/settings", "<folder>"}, {"dat/settings/profile.json", "in place"}};
+const TreeSnapshot empty_mark = {{"dat.removed", "<folder>"}};
+const TreeSnapshot data_in_mark = {{"dat.removed", "<folder>"},
+                                   {"dat.removed/dat", "<folder>"},
+                                   {"dat.removed/dat/settings", "<folder>"},
+                                   {"dat.removed/dat/settings/profile.json", "in the mark"}};
+const TreeSnapshot put_back = {
+    {"dat", "<folder>"}, {"dat/settings", "<folder>"}, {"dat/settings/profile.json", "in the mark"}};
+// What an earlier version left of a removal cut short: the data folder
+// renamed, partly removed.
+const TreeSnapshot renamed_data = {{"dat.removed", "<folder>"}, {"dat.removed/settings", "<folder>"}};
+const TreeSnapshot root_only = {{"root", "<folder>"}};
+
+TreeSnapshot joined(std::initializer_list<TreeSnapshot> parts) {
+    TreeSnapshot whole;
+    for (const TreeSnapshot& part : parts) whole.insert(part.begin(), part.end());
+    return whole;
+}
+
+TEST(InterruptedRemoval, TheNextStartRemovesWhatTheListNoLongerNamesAndKeepsWhatItStillNames) {
+    const std::string listed = R"({"accounts":[{"name":"x"},{"id":")" + account_id + R"("}]})";
+    const std::string unlisted = R"({"accounts":[{"id":"22"}]})";
+    const struct {
+        const char* name;
+        std::string list;
+        TreeSnapshot before;
+        TreeSnapshot after;
+    } cases[] = {
+        {"unlisted, marked, data in place", unlisted, joined({empty_mark, in_place}), {}},
+        {"unlisted, data in the mark", unlisted, data_in_mark, {}},
+        {"unlisted, data renamed by an earlier version", unlisted, renamed_data, {}},
+        {"listed, marked, data in place", listed, joined({empty_mark, in_place}), in_place},
+        {"listed, data in the mark", listed, data_in_mark, put_back},
+        {"listed, data in place and in the mark", listed, joined({data_in_mark, in_place}),
+         joined({data_in_mark, in_place})},
+        {"unlisted, data never marked", unlisted, in_place, in_place},
+        {"list not JSON", "not json", joined({empty_mark, in_place}), joined({empty_mark, in_place})},
+        {"list without a list of accounts", R"({"accounts":{}})", data_in_mark, data_in_mark},
+    };
+    for (const auto& item : cases) {
+        testing::AccountFixture tree(item.list);
+        const fs::path account = tree.account();
+        fs::create_directories(account / "root");
+        for (const auto& [name, content] : item.before) {
+            if (content == "<folder>")
+                fs::create_directories(account / name);
+            else
+                write_whole_file(account / name, content);
+        }
+        EXPECT_EQ(tree.call("initial_startup_profile"), testing::answer("set")) << item.name;
+        EXPECT_EQ(testing::tree_snapshot(account), joined({root_only, item.after})) << item.name;
+        EXPECT_EQ(tree.read("dat/index.json"), item.list) << item.name;
+    }
+}
+
+// Stops an erase at each of its file operations in turn, as a crash or a
+// failing disk would, then starts again: the profile is either listed
+// with its data whole, or gone from the list with all its data.
+class EraseCrashTest : public ::testing::TestWithParam<InjectedFileFaults::Then> {};
+
+TEST_P(EraseCrashTest, TheNextStartFindsTheProfileWholeOrGoneWithAllItsData) {
+    constexpr std::size_t most_operations = 200;
+    std::size_t kept = 0;
+    std::size_t erased = 0;
+    std::size_t k = 1;
+    for (; k < most_operations; ++k) {
+        testing::ImportTree tree;
+        const std::string account_folder = "dat/accounts/" + account_id;
+        const auto outside_before =
+            testing::without(testing::without(tree.whole_snapshot(), account_folder), "dat/index.json");
+        bool fired = false;
+        {
+            InjectedFileFaults faults(k, GetParam());
+            try {
+                EXPECT_EQ(erase(tree.context()), "success");
+            } catch (const std::exception&) {
+                EXPECT_TRUE(faults.fired());
+            }
+            fired = faults.fired();
+        }
+        tree.start_in("index_root");
+        EXPECT_EQ(tree.call("initial_startup_profile"), testing::answer("set")) << k;
+        // The list held the other profile and this one.
+        if (tree.profile_list()["accounts"].size() == 2) {
+            ++kept;
+            EXPECT_EQ(tree.settings_snapshot(), tree.old_settings) << k;
+            EXPECT_EQ(testing::tree_snapshot(tree.backups()), tree.old_backups) << k;
+            EXPECT_EQ(testing::folder_names(tree.account()), (std::vector<std::string>{"dat", "root"})) << k;
+        } else {
+            ++erased;
+            EXPECT_EQ(testing::tree_snapshot(tree.account()), root_only) << k;
+        }
+        EXPECT_EQ(testing::without(testing::without(tree.whole_snapshot(), account_folder), "dat/index.json"),
+                  outside_before)
+            << k;
+        if (!fired) break;
+    }
+    ASSERT_LT(k, most_operations);
+    EXPECT_GT(kept, 0u);
+    EXPECT_GT(erased, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(StopKinds, EraseCrashTest,
+                         ::testing::Values(InjectedFileFaults::Then::crash, InjectedFileFaults::Then::recover),
+                         [](const auto& info) {
+                             return info.param == InjectedFileFaults::Then::crash ? "Crash" : "Failure";
+                         });
 
 }  // namespace
 }  // namespace tq

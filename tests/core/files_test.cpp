@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -81,6 +83,37 @@ TEST(Files, MissingMeansNothingAtAllAndFoldersAreMadeOneLevelAtATime) {
     create_folder(folder.path() / "dat");
     EXPECT_ANY_THROW(create_folder(folder.path() / "dat"));
     EXPECT_ANY_THROW((void)read_whole_file(folder.path() / "absent.json"));
+}
+
+// Files that a stranger may have placed: only a regular file up to the
+// limit is read, and whatever else stands at the path fails at once.
+TEST(Files, TheRegularFileReaderTakesNothingButARegularFileUpToTheLimit) {
+    testing::TempFolder folder;
+    const auto file = folder.path() / "key.json";
+    write_whole_file(file, "abcd");
+    EXPECT_EQ(read_regular_file(file, 4), "abcd");
+    EXPECT_THROW((void)read_regular_file(file, 3), CommandFailure);
+    write_whole_file(file, "");
+    EXPECT_EQ(read_regular_file(file, 0), "");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(file, folder.path() / "link");
+    fs::create_symlink("/dev/zero", folder.path() / "zero");
+    fs::create_directory(folder.path() / "folder");
+    for (const char* name : {"fifo", "link", "zero", "folder", "absent"})
+        EXPECT_THROW((void)read_regular_file(folder.path() / name, 1024), CommandFailure) << name;
+}
+
+// A replacement outside the data folder leaves a replacement list found
+// there as it is: this program never writes one there.
+TEST(Files, AnOutsideReplacementFinishesNoListBesideIt) {
+    testing::TempFolder folder;
+    write_whole_file(folder.path() / "notes.txt", "own");
+    write_whole_file(folder.path() / "notes.txt.tmp-x", "planted");
+    write_whole_file(folder.path() / replacement_list_name, R"([["notes.txt.tmp-x","notes.txt"]])");
+    replace_outside_file_atomically(folder.path() / "key.json", "{}");
+    EXPECT_EQ(read_file_as_it_stands(folder.path() / "key.json"), "{}");
+    EXPECT_EQ(read_file_as_it_stands(folder.path() / "notes.txt"), "own");
+    EXPECT_TRUE(has_interrupted_replacement(folder.path()));
 }
 
 TEST(Files, FolderRemovalTakesEverythingInsideButNothingALinkLeadsTo) {

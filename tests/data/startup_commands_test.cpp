@@ -1,4 +1,5 @@
 #include "data/startup_commands.hpp"
+#include "backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
@@ -166,13 +167,14 @@ TEST(InitialStartup, WithoutALoginGridNeverListsTheBackUpFolder) {
     EXPECT_EQ(tree.context().working_directory.current(), tree.root());
 }
 
-std::optional<fs::path> first_listed(const fs::path& folder) {
-    fs::directory_iterator it(folder);
-    if (it == fs::directory_iterator()) return std::nullopt;
-    return it->path();
+// The oldest back-up: the first by name, whose stamp it begins with.
+std::optional<fs::path> oldest(const fs::path& folder) {
+    const auto names = folder_names(folder);
+    if (names.empty()) return std::nullopt;
+    return folder / names.front();
 }
 
-TEST(InitialStartup, KeepsAtMostFiveBackUpsRemovingTheFirstListed) {
+TEST(InitialStartup, KeepsAtMostFiveBackUpsRemovingTheOldest) {
     const struct {
         int before;
         std::size_t after;
@@ -184,7 +186,7 @@ TEST(InitialStartup, KeepsAtMostFiveBackUpsRemovingTheFirstListed) {
         set_profile_flags(tree, "true", "true");
         for (int i = 0; i < before; ++i)
             write_whole_file(tree.backups() / ("2023111512345" + std::to_string(i) + "UTC.tar.gz"), "old");
-        const auto first = first_listed(tree.backups());
+        const auto first = oldest(tree.backups());
         const auto names_before = folder_names(tree.backups());
 
         EXPECT_EQ(initial_startup(tree.context()), "old");
@@ -203,7 +205,21 @@ TEST(InitialStartup, KeepsAtMostFiveBackUpsRemovingTheFirstListed) {
     }
 }
 
-TEST(InitialStartup, AFolderListedFirstStopsTheRotationBeforeAnyNewBackUp) {
+TEST(InitialStartup, TheRotationRemovesTheOldestWhateverTheListingOrder) {
+    AccountFixture tree;
+    tree.enter_account();
+    set_profile_flags(tree, "true", "true");
+    const auto backups =
+        testing::write_backups_listed(tree.backups(), 5, testing::out_of_name_order,
+                                      [](const fs::path& path, int) { write_whole_file(path, "old"); });
+    EXPECT_EQ(initial_startup(tree.context()), "old");
+    std::vector<std::string> kept;
+    for (std::size_t rank = 1; rank < backups.size(); ++rank) kept.push_back(backups[rank].filename().string());
+    kept.push_back(stamp_archive);
+    EXPECT_EQ(folder_names(tree.backups()), kept);
+}
+
+TEST(InitialStartup, AFolderFirstByNameStopsTheRotationBeforeAnyNewBackUp) {
     AccountFixture tree;
     tree.enter_account();
     set_profile_flags(tree, "true", "true");

@@ -17,6 +17,10 @@ public:
     DriveFixture();
 
     [[nodiscard]] Context& context() { return tree_.context(); }
+    // One page call through the headless driver; its output line.
+    [[nodiscard]] std::string call(const std::string& command, const std::string& data) {
+        return tree_.call(command, data);
+    }
     [[nodiscard]] std::filesystem::path account() const { return tree_.account(); }
     [[nodiscard]] std::filesystem::path profile_path(const std::string& folder) const {
         return account() / "dat" / folder / "profile.json";
