@@ -123,8 +123,8 @@ public:
 
     // The stored record as the last write left it.
     [[nodiscard]] std::string stored_record() const {
-        const Json profile = tq::parse_json(tq::read_whole_file(settings() / "profile.json"));
-        const Json file = tq::parse_json(tq::read_whole_file(settings() / "credentials.json"));
+        const Json profile = tq::parse_json(tq::read_file_finishing_replacement(settings() / "profile.json"));
+        const Json file = tq::parse_json(tq::read_file_finishing_replacement(settings() / "credentials.json"));
         return tq::decrypt_text(vault_key, file["data"].get<std::string>(), profile["iv"].get<std::string>(),
                                 profile["tag"].get<std::string>(), profile["len"].get<std::uint64_t>())
             .text;
@@ -176,8 +176,8 @@ void BM_WriteJson(benchmark::State& state) {
     BenchAccount account;
     tq::write_vault(vault_key, secure_key, record_text(), account.context());
     const Json stored = tq::parse_json(account.stored_record());
-    const Json file = tq::parse_json(tq::read_whole_file(account.settings() / "credentials.json"));
-    const std::string profile = tq::read_whole_file(account.settings() / "profile.json");
+    const Json file = tq::parse_json(tq::read_file_finishing_replacement(account.settings() / "credentials.json"));
+    const std::string profile = tq::read_file_finishing_replacement(account.settings() / "profile.json");
     for (auto _ : state) {
         benchmark::DoNotOptimize(tq::parse_json(record_text()));
         for (const Json& piece : pieces) benchmark::DoNotOptimize(tq::compact(piece));
@@ -196,8 +196,8 @@ void BM_ReadJson(benchmark::State& state) {
     BenchAccount account;
     tq::write_vault(vault_key, secure_key, record_text(), account.context());
     const std::string stored = account.stored_record();
-    const std::string file = tq::read_whole_file(account.settings() / "credentials.json");
-    const std::string profile = tq::read_whole_file(account.settings() / "profile.json");
+    const std::string file = tq::read_file_finishing_replacement(account.settings() / "credentials.json");
+    const std::string profile = tq::read_file_finishing_replacement(account.settings() / "profile.json");
     const Json opened = large_record();
     for (auto _ : state) {
         benchmark::DoNotOptimize(tq::parse_json(file));
@@ -213,11 +213,11 @@ BENCHMARK(BM_ReadJson)->Unit(benchmark::kMillisecond);
 void BM_WriteFiles(benchmark::State& state) {
     BenchAccount account;
     tq::write_vault(vault_key, secure_key, record_text(), account.context());
-    const std::string credentials = tq::read_whole_file(account.settings() / "credentials.json");
-    const std::string profile = tq::read_whole_file(account.settings() / "profile.json");
+    const std::string credentials = tq::read_file_finishing_replacement(account.settings() / "credentials.json");
+    const std::string profile = tq::read_file_finishing_replacement(account.settings() / "profile.json");
     for (auto _ : state) {
-        tq::replace_file_atomically(account.settings() / "credentials.json", credentials);
-        tq::replace_file_atomically(account.settings() / "profile.json", profile);
+        tq::replace_record_atomically(account.settings() / "credentials.json", credentials);
+        tq::replace_record_atomically(account.settings() / "profile.json", profile);
     }
     state.counters["credentials_bytes"] = static_cast<double>(credentials.size());
 }
@@ -228,8 +228,8 @@ void BM_ReadFiles(benchmark::State& state) {
     BenchAccount account;
     tq::write_vault(vault_key, secure_key, record_text(), account.context());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tq::read_whole_file(account.settings() / "credentials.json"));
-        benchmark::DoNotOptimize(tq::read_whole_file(account.settings() / "profile.json"));
+        benchmark::DoNotOptimize(tq::read_file_finishing_replacement(account.settings() / "credentials.json"));
+        benchmark::DoNotOptimize(tq::read_file_finishing_replacement(account.settings() / "profile.json"));
     }
 }
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,7 @@ constexpr const char* staging_name = ".import";
 // imported one; built whole before anything on disk changes.
 Json relabelled_profile_list(const fs::path& list_path, const std::string& current_id, const std::string& id,
                              const Json& profile) {
-    Json list = parse_json(read_whole_file(list_path));
+    Json list = parse_json(read_file_finishing_replacement(list_path));
     Json& accounts = account_entries(list);
     if (const auto index = first_account_entry(accounts, current_id)) {
         Json& entry = accounts[*index];

@@ -120,7 +120,7 @@ struct stat followed_status(const fs::path& path) {
 void store_entry(TarWriter& tar, std::vector<PendingEntry>& stack, PendingEntry pending) {
     const struct stat status = followed_status(pending.disk_path);
     if (S_ISREG(status.st_mode)) {
-        tar.add(pending.archive_name, status, read_whole_file(pending.disk_path));
+        tar.add(pending.archive_name, status, read_file_finishing_replacement(pending.disk_path));
         return;
     }
     if (!S_ISDIR(status.st_mode)) fail("neither a file nor a folder: " + pending.disk_path.string());
@@ -138,7 +138,7 @@ void write_backup_archive(const WorkingDirectory& working_directory, const fs::p
     const fs::path settings = working_directory.resolve(settings_from_account);
     // Under a temporary name until whole, so that a failure or a kill never
     // leaves a cut-off archive that counts as a back-up.
-    publish_file_atomically(working_directory.resolve(target), [&settings](const fs::path& temporary) {
+    publish_new_file_atomically(working_directory.resolve(target), [&settings](const fs::path& temporary) {
         GzipFileWriter gzip(temporary);
         TarWriter tar(gzip);
         std::vector<PendingEntry> stack;

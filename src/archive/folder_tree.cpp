@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::file_type own_type(const fs::path& path) {
+fs::file_type type_without_following_links(const fs::path& path) {
     std::error_code error;
     const auto status = fs::symlink_status(path, error);
     if (error && status.type() != fs::file_type::not_found) fail("cannot inspect " + path.string());
@@ -31,9 +31,9 @@ void sync_one(const fs::path& path, int flags) {
 void require_mergeable(const fs::path& staging, const fs::path& target) {
     for (const fs::path& entry : list_folder(staging)) {
         const fs::path destination = target / entry.filename();
-        const fs::file_type present = own_type(destination);
+        const fs::file_type present = type_without_following_links(destination);
         if (present == fs::file_type::not_found) continue;
-        if (present != fs::file_type::directory || own_type(entry) != fs::file_type::directory)
+        if (present != fs::file_type::directory || type_without_following_links(entry) != fs::file_type::directory)
             fail("already present: " + destination.string());
         require_mergeable(entry, destination);
     }
@@ -55,7 +55,7 @@ void move_entries(const fs::path& staging, const fs::path& target) {
 
 void sync_tree(const fs::path& folder) {
     for (const fs::path& entry : list_folder(folder)) {
-        const fs::file_type type = own_type(entry);
+        const fs::file_type type = type_without_following_links(entry);
         if (type == fs::file_type::directory) sync_tree(entry);
         if (type == fs::file_type::regular) sync_one(entry, 0);
     }
@@ -68,7 +68,7 @@ void rename_entry(const fs::path& from, const fs::path& to) {
 }
 
 void exchange_folders(const fs::path& first, const fs::path& second) {
-    if (own_type(first) != fs::file_type::directory || own_type(second) != fs::file_type::directory)
+    if (type_without_following_links(first) != fs::file_type::directory || type_without_following_links(second) != fs::file_type::directory)
         fail("only folders are exchanged");
     check_file_operation();
     if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)

@@ -33,7 +33,7 @@ struct AccountData {
 // cannot be read or holds no list "accounts".
 std::optional<Json> listed_accounts(const fs::path& list_path) {
     try {
-        Json accounts = key_or_null(parse_json(read_whole_file(list_path)), "accounts");
+        Json accounts = key_or_null(parse_json(read_file_finishing_replacement(list_path)), "accounts");
         if (accounts.is_array()) return accounts;
     } catch (const CommandFailure&) {
     }
@@ -84,7 +84,7 @@ std::string remove_profile_data(Context& context, const Json& new_list) {
     create_folder(folders.mark);
     sync_folder(folders.account);
     try {
-        replace_file_atomically(list_path, compact(new_list));
+        replace_record_atomically(list_path, compact(new_list));
     } catch (...) {
         // The list may have changed before the failure (a sync after its
         // rename): the list on disk decides, as at the next start.
@@ -99,7 +99,7 @@ std::string remove_profile_data(Context& context, const Json& new_list) {
 
 std::string erase(Context& context) {
     const WorkingDirectory& here = context.working_directory;
-    Json list = parse_json(read_whole_file(here.resolve(profile_list_from_root)));
+    Json list = parse_json(read_file_finishing_replacement(here.resolve(profile_list_from_root)));
     Json& accounts = account_entries(list);
     if (const auto index = first_account_entry(accounts, current_account_id(here))) accounts.erase(*index);
     return remove_profile_data(context, list);

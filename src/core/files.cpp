@@ -39,12 +39,12 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-void rename_step(const std::filesystem::path& from, const std::filesystem::path& to) {
+void fault_checked_rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     check_file_operation();
     if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot replace " + to.string());
 }
 
-void remove_step(const std::filesystem::path& path) {
+void fault_checked_remove(const std::filesystem::path& path) {
     check_file_operation();
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove " + path.string());
 }
@@ -107,7 +107,7 @@ void sync_folder(const std::filesystem::path& folder) {
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
 }
 
-std::string read_file_as_it_stands(const std::filesystem::path& path) {
+std::string read_file_untouched(const std::filesystem::path& path) {
     return read_to_end(open_for_reading(path, 0), path, std::string().max_size());
 }
 
@@ -118,11 +118,11 @@ std::string read_regular_file(const std::filesystem::path& path, std::size_t lim
     return read_to_end(file, path, limit);
 }
 
-std::string read_whole_file(const std::filesystem::path& path) {
+std::string read_file_finishing_replacement(const std::filesystem::path& path) {
     // No reader ever sees half of a committed pair: a record read and then
     // written back whole would otherwise undo the other half.
     finish_interrupted_replacement(folder_of(path));
-    return read_file_as_it_stands(path);
+    return read_file_untouched(path);
 }
 
 void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
@@ -133,26 +133,26 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
     if (!fd.close_checked()) fail("cannot close " + path.string());
 }
 
-void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+void replace_record_atomically(const std::filesystem::path& path, std::string_view bytes) {
     finish_interrupted_replacement(folder_of(path));
     replace_outside_file_atomically(path, bytes);
 }
 
 void replace_outside_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
     TemporaryFile temporary = write_temporary_beside(path, bytes);
-    rename_step(temporary.path(), path);
+    fault_checked_rename(temporary.path(), path);
     temporary.release();
     sync_folder(folder_of(path));
 }
 
-void publish_file_atomically(const std::filesystem::path& path,
+void publish_new_file_atomically(const std::filesystem::path& path,
                              const std::function<void(const std::filesystem::path&)>& write) {
     TemporaryFile temporary = write_temporary_beside(path, "");
     write(temporary.path());
     check_file_operation();
     FileDescriptor fd(::open(temporary.path().c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("cannot sync " + temporary.path().string());
-    rename_step(temporary.path(), path);
+    fault_checked_rename(temporary.path(), path);
     temporary.release();
     sync_folder(folder_of(path));
 }
@@ -170,7 +170,7 @@ void replace_files_together(const std::filesystem::path& folder, std::span<const
     // a step that fails after it (the folder's sync) must not remove them;
     // removing one but not the other would leave the next reader a mix.
     TemporaryFile list = write_temporary_beside(folder / replacement_list_name, compact(renames));
-    rename_step(list.path(), folder / replacement_list_name);
+    fault_checked_rename(list.path(), folder / replacement_list_name);
     list.release();
     for (TemporaryFile& temporary : written) temporary.release();
     sync_folder(folder);
@@ -180,17 +180,17 @@ void replace_files_together(const std::filesystem::path& folder, std::span<const
 void finish_interrupted_replacement(const std::filesystem::path& folder) {
     if (!has_interrupted_replacement(folder)) return;
     const std::filesystem::path list = folder / replacement_list_name;
-    for (const Json& rename : parse_json(read_file_as_it_stands(list))) {
+    for (const Json& rename : parse_json(read_file_untouched(list))) {
         const std::string& from = rename.at(0).get_ref<const std::string&>();
         const std::string& to = rename.at(1).get_ref<const std::string&>();
         require_plain_name(from);
         require_plain_name(to);
         // Only a temporary file ever takes a record's place.
         if (!is_temporary_name(from) || is_temporary_name(to)) fail("not a rename of a replacement");
-        if (!is_missing(folder / from)) rename_step(folder / from, folder / to);
+        if (!is_missing(folder / from)) fault_checked_rename(folder / from, folder / to);
     }
     sync_folder(folder);
-    remove_step(list);
+    fault_checked_remove(list);
     sync_folder(folder);
 }
 
@@ -203,16 +203,16 @@ bool is_temporary_name(std::string_view name) { return name.find(temporary_marke
 void remove_leftover_temporaries(const std::filesystem::path& folder) {
     finish_interrupted_replacement(folder);
     for (const auto& entry : list_folder(folder))
-        if (is_temporary_name(entry.filename().string())) remove_step(entry);
+        if (is_temporary_name(entry.filename().string())) fault_checked_remove(entry);
 }
 
-void remove_file(const std::filesystem::path& path) { remove_step(path); }
+void remove_file(const std::filesystem::path& path) { fault_checked_remove(path); }
 
 void remove_tree(const std::filesystem::path& path) {
     if (is_missing(path)) return;
     std::error_code error;
     if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::directory)
-        return remove_step(path);
+        return fault_checked_remove(path);
     for (const auto& entry : list_folder(path)) remove_tree(entry);
     check_file_operation();
     if (::rmdir(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove " + path.string());
@@ -236,11 +236,11 @@ void create_folder_if_missing(const std::filesystem::path& path) {
 }
 
 void create_file_if_missing(const std::filesystem::path& path, std::string_view bytes) {
-    if (is_missing(path)) replace_file_atomically(path, bytes);
+    if (is_missing(path)) replace_record_atomically(path, bytes);
 }
 
-std::string read_text_file(const std::filesystem::path& path) {
-    std::string text = read_whole_file(path);
+std::string read_utf8_file(const std::filesystem::path& path) {
+    std::string text = read_file_finishing_replacement(path);
     if (!is_utf8(text)) fail("not UTF-8: " + path.string());
     return text;
 }

@@ -14,7 +14,7 @@ namespace tq {
 
 // The whole content of a file as it stands, changing nothing: for files
 // outside the data folder's records (a file the page picked).
-[[nodiscard]] std::string read_file_as_it_stands(const std::filesystem::path& path);
+[[nodiscard]] std::string read_file_untouched(const std::filesystem::path& path);
 
 // The whole content of a regular file of at most limit bytes, as it stands,
 // for files a stranger may have placed (a key file on a removable drive).
@@ -25,7 +25,7 @@ namespace tq {
 // The whole content of a file; fails when it cannot be opened or read.
 // A replacement of several files in its folder that a crash cut short is
 // finished first, so the file is never half of a committed pair.
-[[nodiscard]] std::string read_whole_file(const std::filesystem::path& path);
+[[nodiscard]] std::string read_file_finishing_replacement(const std::filesystem::path& path);
 
 // Files this program writes are its user's alone, whatever the umask.
 inline constexpr mode_t private_file_mode = 0600;
@@ -42,7 +42,7 @@ void write_whole_file(const std::filesystem::path& path, std::string_view bytes)
 // a temporary file in the same folder is written and synced, then renamed
 // over the old one, and the folder is synced. On failure the old file stays
 // and the temporary file is removed. The new file is private.
-void replace_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+void replace_record_atomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The same for a file outside the data folder (a key file on a removable
 // drive), except that no replacement of several files is finished in its
@@ -55,7 +55,7 @@ void replace_outside_file_atomically(const std::filesystem::path& path, std::str
 // temporary file beside path; once it returns, the file is synced and
 // renamed to path. On failure path is untouched and the temporary file is
 // removed; a kill leaves it beside path, named with the temporary marker.
-void publish_file_atomically(const std::filesystem::path& path,
+void publish_new_file_atomically(const std::filesystem::path& path,
                              const std::function<void(const std::filesystem::path&)>& write);
 
 // Makes the folder's own entries (names added, renamed or removed) durable.
@@ -115,7 +115,7 @@ void create_file_if_missing(const std::filesystem::path& path, std::string_view 
 
 // A file's whole content, to be answered to a page as text; fails when the
 // file cannot be read or is not UTF-8.
-[[nodiscard]] std::string read_text_file(const std::filesystem::path& path);
+[[nodiscard]] std::string read_utf8_file(const std::filesystem::path& path);
 
 // The paths of every entry of a folder, in the order the file system lists
 // them; fails when the folder cannot be listed.

@@ -79,7 +79,7 @@ void write_account_defaults(Context& context) {
     const WorkingDirectory& here = context.working_directory;
     for (const char* folder : {account_data_from_root, settings_folder_from_root, backup_folder_from_root})
         create_folder_if_missing(here.resolve(folder));
-    const Json profile_list = parse_json(read_whole_file(here.resolve(profile_list_from_root)));
+    const Json profile_list = parse_json(read_file_finishing_replacement(here.resolve(profile_list_from_root)));
     const std::string id = current_account_id(here);
     const auto defaults = account_default_records(id, profile_label(profile_list, id), *context.services.random);
     for (const auto& [file_name, record] : defaults)

@@ -13,7 +13,7 @@ std::string check_icons(const std::string& name, Context& context) {
     // The kept index answers exactly as the text it was built from would.
     static IconBankCache bank_cache;
     const auto index =
-        bank_cache.index_of(read_whole_file(context.working_directory.resolve(site_icon_bank_from_root)));
+        bank_cache.index_of(read_file_finishing_replacement(context.working_directory.resolve(site_icon_bank_from_root)));
     const std::string* icon = index->find(lower_case(name));
     return icon ? *icon : "fail";
 }

@@ -14,22 +14,22 @@ namespace {
 void copy_name_and_image(const Json& entry, Context& context) {
     const auto path = context.working_directory.resolve(account_profile_path(string_member(entry, "id")));
     if (is_missing(path)) return;
-    Json record = parse_json(read_whole_file(path));
+    Json record = parse_json(read_file_finishing_replacement(path));
     if (!record.is_object() && !record.is_null()) fail("profile record is not an object");
     ordered_set(record, "name", key_or_null(entry, "name"));
     ordered_set(record, "image", key_or_null(entry, "image"));
-    replace_file_atomically(path, compact(record));
+    replace_record_atomically(path, compact(record));
 }
 
 }  // namespace
 
 std::string load_profile(Context& context) {
-    return read_text_file(context.working_directory.resolve(profile_list_path));
+    return read_utf8_file(context.working_directory.resolve(profile_list_path));
 }
 
 std::string change_profile(const std::string& list, Context& context) {
     // The list is stored as the chooser sent it, before it is parsed.
-    replace_file_atomically(context.working_directory.resolve(profile_list_path), list);
+    replace_record_atomically(context.working_directory.resolve(profile_list_path), list);
     const Json parsed = parse_json(list);
     const Json& accounts = member(parsed, "accounts");
     if (!accounts.is_array()) fail("accounts is not a list");

@@ -54,7 +54,7 @@ std::string initial_startup(Context& context) {
     remove_leftover_temporaries(context.working_directory.resolve(settings_folder_from_root));
     // Read once: the back-up only reads the settings folder, and no other
     // command that touches the data folder runs meanwhile.
-    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
+    const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
     if (!flag(profile, "account")) return "new";
     write_automatic_backup(context);
     return flag(profile, "config") ? "old" : "eps";

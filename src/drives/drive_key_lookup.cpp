@@ -48,12 +48,12 @@ std::optional<FoundKey> find_key(Context& context) {
 std::string usb_str_scan(const std::string& folder, Context& context) {
     require_settings_folder(folder);
     const auto profile_path = context.working_directory.resolve(settings_profile_from_root(folder));
-    Json profile = parse_json(read_whole_file(profile_path));
+    Json profile = parse_json(read_file_finishing_replacement(profile_path));
     if (!requires_drive_key(profile)) return "0";
     const auto found = find_key(context);
     if (!found) return "fail";
     ordered_set(profile, "usb_path", found->drive);
-    replace_file_atomically(profile_path, compact(profile));
+    replace_record_atomically(profile_path, compact(profile));
     return string_member(found->entry, "key");
 }
 

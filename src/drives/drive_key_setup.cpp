@@ -71,7 +71,7 @@ std::string usb_str_setup(const std::string& data, Context& context) {
 
 std::string usb_str_clone(const std::string& data, Context& context) {
     // The settings copy, whatever grid is pending.
-    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
+    const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
     const auto source_path = key_file_path(string_member(profile, "usb_path"), drive_listing(context));
     if (!source_path) fail("the source drive cannot be found");
     const Json source = read_key_file(*source_path);

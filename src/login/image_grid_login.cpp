@@ -49,8 +49,8 @@ LoginRequest read_login_request(const std::string& text) {
 // replacement grid of a change its pending copy. The settings profile must
 // exist in either case.
 Json login_profile(const std::string& folder, const WorkingDirectory& here) {
-    std::string text = read_whole_file(here.resolve(profile_settings_from_root));
-    if (folder == "switch") text = read_whole_file(here.resolve(switch_profile_from_root));
+    std::string text = read_file_finishing_replacement(here.resolve(profile_settings_from_root));
+    if (folder == "switch") text = read_file_finishing_replacement(here.resolve(switch_profile_from_root));
     return parse_json(text);
 }
 
@@ -110,7 +110,7 @@ void require_opening_keys(const LoginSlots& slots, Context& context) {
 BranchInputs read_branch_inputs(const Json& profile, const std::string& folder, const LoginSlots& slots,
                                 Context& context) {
     BranchInputs inputs{.branch = login_branch(profile, folder),
-                        .credentials = read_whole_file(context.working_directory.resolve(credentials_from_root)),
+                        .credentials = read_file_finishing_replacement(context.working_directory.resolve(credentials_from_root)),
                         .current_grid_state = Json()};
     if (inputs.branch == LoginBranch::new_grid_of_change) {
         inputs.current_grid_state = parse_object(slots.login_state);

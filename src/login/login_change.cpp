@@ -40,11 +40,11 @@ void close_change(Json& profile, const Json& pending, const BigInteger& mask_one
 
 std::string new_pass_gen(Context& context) {
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
-    std::string before = read_whole_file(settings / profile_file_name);
+    std::string before = read_file_finishing_replacement(settings / profile_file_name);
     Json profile = parse_object(before);
     ordered_set(profile, "config", false);
     ordered_set(profile, "set_new_pass", true);
-    replace_file_atomically(settings / profile_file_name, compact(profile));
+    replace_record_atomically(settings / profile_file_name, compact(profile));
     return before;
 }
 
@@ -56,15 +56,15 @@ LoginChange prepare_login_change(const BigInteger& new_hash_one_done, const std:
     const BigInteger current_hash_one_done = read_mask(state, "hash_one_done");
     const std::vector<BigInteger> full_chunk = read_full_chunk(state);
     const std::uint32_t piece_length = read_iterations(state);
-    Json profile = parse_object(read_whole_file(here.resolve(profile_settings_from_root)));
+    Json profile = parse_object(read_file_finishing_replacement(here.resolve(profile_settings_from_root)));
     const BigInteger unmasked = unmasked_second_password(current_hash_one_done, profile, full_chunk, piece_length);
     const BigInteger mask_two = read_mask(state, "hash_two_done") ^ unmasked;
-    const Json pending = parse_json(read_whole_file(here.resolve(switch_profile_from_root)));
+    const Json pending = parse_json(read_file_finishing_replacement(here.resolve(switch_profile_from_root)));
     LoginChange change;
     change.old_grid_name = grid_file_name(key_or_null(profile, "grid"));
     change.new_grid_name = grid_file_name(key_or_null(pending, "grid"));
     change.new_grid =
-        compact(parse_json(read_whole_file(here.resolve(switch_folder_from_root + change.new_grid_name))));
+        compact(parse_json(read_file_finishing_replacement(here.resolve(switch_folder_from_root + change.new_grid_name))));
     close_change(profile, pending, current_hash_one_done ^ new_hash_one_done, mask_two);
     change.profile = compact(profile);
     return change;

@@ -96,9 +96,9 @@ void take_new_keys(Reseed& reseed, Storage& storage) {
 
 // Whether the profile on disk holds the re-seed's masks, a committed pair
 // being finished first.
-bool new_masks_stand(const Reseed& reseed, Context& context) {
+bool profile_holds_new_masks(const Reseed& reseed, Context& context) {
     try {
-        const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
+        const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
         return key_or_null(profile, "mask_one") == reseed.new_masks["mask_one"];
     } catch (const CommandFailure&) {
         return false;
@@ -110,7 +110,7 @@ bool new_masks_stand(const Reseed& reseed, Context& context) {
 Reseed prepare_reseed(const std::string& user_data, std::string_view previous_secret, const std::string& login_state,
                       Context& context) {
     const LoginMaterial material = read_login_material(parse_object(login_state));
-    Json profile = parse_object(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
+    Json profile = parse_object(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
     Json record = parse_json(user_data);
     Json& logins = stored_logins(record);
     std::deque<Wiped<std::string>> passwords;
@@ -155,7 +155,7 @@ std::string refresh_seed(const std::string& data, Storage& storage, Context& con
         // A write cut after its commit leaves the new pair: the slots must
         // then hold the new keys, or a save would seal the vault under keys
         // its profile no longer derives.
-        if (new_masks_stand(reseed, context)) take_new_keys(reseed, storage);
+        if (profile_holds_new_masks(reseed, context)) take_new_keys(reseed, storage);
         throw;
     }
     take_new_keys(reseed, storage);

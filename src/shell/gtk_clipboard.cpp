@@ -29,7 +29,7 @@ void offer_text(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer
     }
 }
 
-void drop_text(GtkClipboard*, gpointer data) { delete static_cast<Wiped<std::string>*>(data); }
+void free_offered_text(GtkClipboard*, gpointer data) { delete static_cast<Wiped<std::string>*>(data); }
 
 // On the GTK main thread: makes the text the clipboard's only content.
 bool set_on_main_thread(const std::string& text) {
@@ -41,7 +41,7 @@ bool set_on_main_thread(const std::string& text) {
     gtk_target_list_unref(list);
     auto* held = new Wiped<std::string>(text);
     const bool taken = gtk_clipboard_set_with_data(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), targets,
-                                                   static_cast<guint>(count), offer_text, drop_text, held);
+                                                   static_cast<guint>(count), offer_text, free_offered_text, held);
     gtk_target_table_free(targets, count);
     if (!taken) delete held;
     return taken;

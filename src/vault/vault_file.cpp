@@ -76,15 +76,15 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
         [&](Json& list) { seal_entry(list, secure_key, random); });
     const EncryptedText vault = encrypt_text(random, vault_key, compact(record));
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
-    const std::string profile = updated_profile(read_whole_file(settings / profile_file_name), profile_fields, vault);
+    const std::string profile = updated_profile(read_file_finishing_replacement(settings / profile_file_name), profile_fields, vault);
     const std::string credentials = vault_file_text(vault);
     const FileReplacement pair[] = {{credentials_file_name, credentials}, {profile_file_name, profile}};
     replace_files_together(settings, pair);
 }
 
 VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
-    const Json profile = parse_json(read_whole_file(context.working_directory.resolve(profile_settings_from_root)));
-    const std::string credentials = read_whole_file(context.working_directory.resolve(credentials_from_root));
+    const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+    const std::string credentials = read_file_finishing_replacement(context.working_directory.resolve(credentials_from_root));
     Json parsed_credentials;
     const std::string_view ciphertext = stored_ciphertext(credentials, parsed_credentials);
     const std::string& initialisation_text = string_member(profile, "iv");

@@ -1,5 +1,5 @@
 #include "archive/archive_import.hpp"
-#include "backup_order.hpp"
+#include "support/backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "import_tree.hpp"

@@ -82,7 +82,7 @@ TEST_F(ExportDatTest, AFailedExportLeavesNoArchiveAndReturnsToRoot) {
 }
 
 TEST_F(ExportDatTest, AnExportedProfileImportsBackUnchanged) {
-    Json profile = parse_json(read_whole_file(tree.settings() / "profile.json"));
+    Json profile = parse_json(read_file_finishing_replacement(tree.settings() / "profile.json"));
     profile["account"] = true;
     write_whole_file(tree.settings() / "profile.json", compact(profile));
     const auto settings = testing::tree_snapshot(tree.settings());

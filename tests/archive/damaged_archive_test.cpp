@@ -4,7 +4,7 @@
 #include "archive/archive_import.hpp"
 #include "archive/archive_unpack.hpp"
 #include "archive_fixtures.hpp"
-#include "backup_order.hpp"
+#include "support/backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "import_tree.hpp"

@@ -39,7 +39,7 @@ SettingsFiles numbered_settings(int number) {
 ImportTree::ImportTree() : AccountFixture(listed_profiles()) {
     enter_account();
     write_account_defaults(context());
-    Json profile = parse_json(read_whole_file(settings() / "profile.json"));
+    Json profile = parse_json(read_file_finishing_replacement(settings() / "profile.json"));
     profile["account"] = true;
     profile["config"] = true;
     profile["grid"] = 4;
@@ -57,6 +57,6 @@ std::filesystem::path ImportTree::write_archive(const std::string& fixture,
     return path;
 }
 
-Json ImportTree::profile_list() const { return parse_json(read_whole_file(base() / "dat" / "index.json")); }
+Json ImportTree::profile_list() const { return parse_json(read_file_finishing_replacement(base() / "dat" / "index.json")); }
 
 }  // namespace tq::testing

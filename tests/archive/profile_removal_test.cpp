@@ -44,7 +44,7 @@ TEST_F(EraseTest, AProfileListedTwiceLosesOnlyItsFirstEntry) {
     enter(R"({"accounts":[)" + entry("First", account_id) + "," + entry("Else", "22") + "," +
           entry("Second", account_id) + "]}");
     EXPECT_EQ(erase(tree.context()), "success");
-    EXPECT_EQ(read_whole_file(list_path()),
+    EXPECT_EQ(read_file_finishing_replacement(list_path()),
               R"({"accounts":[)" + entry("Else", "22") + "," + entry("Second", account_id) + "]}");
     expect_data_removed();
 }
@@ -52,14 +52,14 @@ TEST_F(EraseTest, AProfileListedTwiceLosesOnlyItsFirstEntry) {
 TEST_F(EraseTest, AProfileMissingFromTheListStillLosesItsDataAndTheListIsRewritten) {
     enter(R"({ "accounts" : [ )" + entry("Else", "22") + R"( ], "v": 1 })");
     EXPECT_EQ(erase(tree.context()), "success");
-    EXPECT_EQ(read_whole_file(list_path()), R"({"accounts":[)" + entry("Else", "22") + R"(],"v":1})");
+    EXPECT_EQ(read_file_finishing_replacement(list_path()), R"({"accounts":[)" + entry("Else", "22") + R"(],"v":1})");
     expect_data_removed();
 }
 
 TEST_F(EraseTest, AnEntryWithoutIdAfterTheMatchIsNoFailure) {
     enter(R"({"accounts":[)" + entry("Mine", account_id) + R"(,{"name":"no id"}]})");
     EXPECT_EQ(erase(tree.context()), "success");
-    EXPECT_EQ(read_whole_file(list_path()), R"({"accounts":[{"name":"no id"}]})");
+    EXPECT_EQ(read_file_finishing_replacement(list_path()), R"({"accounts":[{"name":"no id"}]})");
 }
 
 TEST_F(EraseTest, ABadListEndsWithoutAnswerBeforeAnythingIsRemoved) {

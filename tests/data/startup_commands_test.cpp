@@ -1,5 +1,5 @@
 #include "data/startup_commands.hpp"
-#include "backup_order.hpp"
+#include "support/backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
@@ -24,7 +24,7 @@ constexpr std::size_t icon_bank_size = 1'346'356;
 const char* const stamp_archive = "20240102030405120UTC.tar.gz";
 
 std::string asset_icon_bank() {
-    return read_whole_file(fs::path(__FILE__).parent_path() / "../../assets/website_image.json");
+    return read_file_finishing_replacement(fs::path(__FILE__).parent_path() / "../../assets/website_image.json");
 }
 
 void fill_slots(Storage& storage) {
@@ -45,7 +45,7 @@ TEST(RootSet, SetsUpAFreshStartFolderThenTheProfileFolder) {
     EXPECT_EQ(context.working_directory.current(), start.path() / "index_root");
     EXPECT_EQ(folder_names(start.path()), (std::vector<std::string>{"index_root", "website_image.json"}));
     EXPECT_TRUE(fs::is_empty(start.path() / "index_root"));
-    const std::string written = read_whole_file(start.path() / "website_image.json");
+    const std::string written = read_file_finishing_replacement(start.path() / "website_image.json");
     EXPECT_EQ(written.size(), icon_bank_size);
     EXPECT_TRUE(written == asset_icon_bank());
 
@@ -54,7 +54,7 @@ TEST(RootSet, SetsUpAFreshStartFolderThenTheProfileFolder) {
     EXPECT_EQ(folder_names(start.path()), (std::vector<std::string>{"dat", "index_root", "website_image.json"}));
     EXPECT_EQ(folder_names(start.path() / "dat"), (std::vector<std::string>{"accounts", "index.json"}));
     EXPECT_TRUE(fs::is_empty(start.path() / "dat" / "accounts"));
-    EXPECT_EQ(read_whole_file(start.path() / "dat" / "index.json"), R"({"accounts":[]})");
+    EXPECT_EQ(read_file_finishing_replacement(start.path() / "dat" / "index.json"), R"({"accounts":[]})");
 }
 
 TEST(RootSet, TheDevMarkerOfAnyKindMakesTheParentTheBaseFolder) {
@@ -87,7 +87,7 @@ TEST(RootSet, FromTheBaseFolderCreatesNothingAndLeavesADamagedBankDamaged) {
     EXPECT_EQ(root_set(context.storage, context), "set");
     expect_slots_empty(context.storage);
     EXPECT_EQ(context.working_directory.current(), base.path() / "index_root");
-    EXPECT_EQ(read_whole_file(base.path() / "website_image.json"), "{broken");
+    EXPECT_EQ(read_file_finishing_replacement(base.path() / "website_image.json"), "{broken");
     EXPECT_EQ(folder_names(base.path()), (std::vector<std::string>{"index_root", "website_image.json"}));
 }
 
@@ -108,7 +108,7 @@ TEST(InitialStartupProfile, LeavesAnExistingProfileListAlone) {
     write_whole_file(base.path() / "dat" / "index.json", "not json");
     Context context(base.path() / "index_root", fixed_services());
     EXPECT_EQ(initial_startup_profile(context), "set");
-    EXPECT_EQ(read_whole_file(base.path() / "dat" / "index.json"), "not json");
+    EXPECT_EQ(read_file_finishing_replacement(base.path() / "dat" / "index.json"), "not json");
     EXPECT_TRUE(fs::is_directory(base.path() / "dat" / "accounts"));
 }
 
@@ -241,7 +241,7 @@ TEST(StartupCommands, RunThroughTheDispatcherFromLaunchToAnAccount) {
     EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
     EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
     const Json profile = parse_json(
-        read_whole_file(start.path() / "dat" / "accounts" / testing::account_id / "dat" / "settings" / "profile.json"));
+        read_file_finishing_replacement(start.path() / "dat" / "accounts" / testing::account_id / "dat" / "settings" / "profile.json"));
     EXPECT_EQ(profile["id"], testing::account_id);
     EXPECT_EQ(profile["name"], "");
 }

@@ -19,7 +19,7 @@ void DriveFixture::write_profile(const std::string& folder, const std::string& t
 }
 
 std::string DriveFixture::read_profile(const std::string& folder) const {
-    return read_whole_file(profile_path(folder));
+    return read_file_finishing_replacement(profile_path(folder));
 }
 
 void DriveFixture::plug(const std::string& label) const { std::filesystem::create_directory(drives() / label); }
@@ -34,7 +34,7 @@ void DriveFixture::write_key_file(const std::string& label, const std::string& t
     write_whole_file(key_file(label), text);
 }
 
-std::string DriveFixture::read_key_file(const std::string& label) const { return read_whole_file(key_file(label)); }
+std::string DriveFixture::read_key_file(const std::string& label) const { return read_file_finishing_replacement(key_file(label)); }
 
 Json DriveFixture::key_entries(const std::string& label) const {
     return parse_json(read_key_file(label)).at("accounts");

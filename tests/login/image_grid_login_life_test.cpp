@@ -21,13 +21,13 @@ const std::vector<std::string> grid = testing::grid_pictures(3, 1);
 
 TEST(ImageGridLogin, FirstLoginThenLoginsInAnyOrderAndTheRecordSavedBetween) {
     LoginLife life(grid, 0);
-    const std::string plain_vault = read_whole_file(life.settings() / "credentials.json");
+    const std::string plain_vault = read_file_finishing_replacement(life.settings() / "credentials.json");
     const Json before = life.profile();
 
     const Json first = parsed_answer(life.login("settings", picks(grid, {0, 4, 8, 2})));
     EXPECT_EQ(first["mode"], "FIRST");
     EXPECT_EQ(first["data"], compact(parse_json(plain_vault)));
-    const Json vault_file = parse_json(read_whole_file(life.settings() / "credentials.json"));
+    const Json vault_file = parse_json(read_file_finishing_replacement(life.settings() / "credentials.json"));
     ASSERT_EQ(vault_file.size(), 1u);
     EXPECT_TRUE(vault_file["data"].is_string());
     const Json after = life.profile();

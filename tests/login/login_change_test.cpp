@@ -44,14 +44,14 @@ std::vector<std::string> key_slots(Storage& storage) {
 
 TEST(NewPassGen, AnswersTheProfileFromBeforeAndOpensTheChange) {
     LoginLife life(old_grid, 0);
-    const std::string before = read_whole_file(life.settings() / "profile.json");
+    const std::string before = read_file_finishing_replacement(life.settings() / "profile.json");
     EXPECT_EQ(life.call("new_pass_gen"), answer_line(before));
     Json expected = parse_json(before);
     expected["config"] = false;
     expected["set_new_pass"] = true;
-    EXPECT_EQ(read_whole_file(life.settings() / "profile.json"), compact(expected));
+    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "profile.json"), compact(expected));
     EXPECT_EQ(life.call("new_pass_gen"), answer_line(compact(expected)));
-    EXPECT_EQ(read_whole_file(life.settings() / "profile.json"), compact(expected));
+    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "profile.json"), compact(expected));
 }
 
 TEST(LoginChange, NewGridOfAnotherSizeOpensTheUnchangedRecordAndTheOldOneNoLonger) {
@@ -67,7 +67,7 @@ TEST(LoginChange, NewGridOfAnotherSizeOpensTheUnchangedRecordAndTheOldOneNoLonge
     EXPECT_EQ(life.login("settings", old_picks), answer_line("second_pass"));
     EXPECT_EQ(key_slots(life.storage()), keys);
     const Json opened = life.profile();
-    Json pending = parse_json(read_whole_file(life.switch_folder() / "profile.json"));
+    Json pending = parse_json(read_file_finishing_replacement(life.switch_folder() / "profile.json"));
     pending.erase("theme");
     pending["usb_path"] = "Q:";
     write_whole_file(life.switch_folder() / "profile.json", compact(pending));
@@ -84,9 +84,9 @@ TEST(LoginChange, NewGridOfAnotherSizeOpensTheUnchangedRecordAndTheOldOneNoLonge
     EXPECT_NE(committed["mask_one"], opened["mask_one"]);
     EXPECT_NE(committed["mask_two"], opened["mask_two"]);
     for (const char* kept : {"sa", "iv", "tag", "len", "extensionVer"}) EXPECT_EQ(committed[kept], opened[kept]);
-    EXPECT_EQ(read_whole_file(life.settings() / "4matrix.json"), grid_text(new_grid));
+    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "4matrix.json"), grid_text(new_grid));
     EXPECT_TRUE(is_missing(life.settings() / "3matrix.json"));
-    EXPECT_EQ(read_whole_file(life.settings() / "7matrix.json"), "a grid of another size");
+    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "7matrix.json"), "a grid of another size");
     EXPECT_TRUE(is_missing(life.switch_folder()));
 
     const Json again = parsed_answer(life.login("settings", new_picks));
@@ -109,7 +109,7 @@ TEST(LoginChange, ChangeToTheVerySameGridKeepsBothMasks) {
     const Json after = life.profile();
     EXPECT_EQ(after["mask_one"], before["mask_one"]);
     EXPECT_EQ(after["mask_two"], before["mask_two"]);
-    EXPECT_EQ(read_whole_file(life.settings() / "3matrix.json"), grid_text(old_grid));
+    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "3matrix.json"), grid_text(old_grid));
 }
 
 struct UnopeningKeysCase {
@@ -171,7 +171,7 @@ protected:
         state["full_chunk"] = full_chunk_text(material.full_chunk);
         state["iterations"] = material.piece_length;
         change_ = prepare_login_change(material.hash_one_origin, compact(state), life_.context());
-        open_profile_ = read_whole_file(life_.settings() / "profile.json");
+        open_profile_ = read_file_finishing_replacement(life_.settings() / "profile.json");
         fs::copy(data_folder(), copy_.path() / "dat", fs::copy_options::recursive);
     }
 
@@ -195,7 +195,7 @@ protected:
 // current grid (which passes the first step again, the pending copy whole)
 // or committed with the new grid (which opens the vault).
 TEST_F(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
-    const std::string credentials = read_whole_file(life_.settings() / "credentials.json");
+    const std::string credentials = read_file_finishing_replacement(life_.settings() / "credentials.json");
     const auto pending = switch_files();
     const std::string opens = answer_line(compact(Json{{"mode", "NORM"}, {"data", vault_text_}}));
     std::map<std::string, std::string> logins;
@@ -212,7 +212,7 @@ TEST_F(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
             }
         }
         finish_interrupted_replacement(life_.settings());
-        const std::string profile = read_whole_file(life_.settings() / "profile.json");
+        const std::string profile = read_file_finishing_replacement(life_.settings() / "profile.json");
         const std::string shown = matrix_import("settings", life_.context());
         const bool committed = profile == change_.profile;
         if (committed) {
@@ -222,7 +222,7 @@ TEST_F(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
             EXPECT_EQ(shown, grid_text(old_grid)) << "step " << k;
             EXPECT_EQ(switch_files(), pending) << "step " << k;
         }
-        EXPECT_EQ(read_whole_file(life_.settings() / "credentials.json"), credentials) << "step " << k;
+        EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials) << "step " << k;
         // One login per state found: the derivation is what costs.
         std::string& login = logins[profile + shown];
         if (login.empty()) login = life_.login("settings", committed ? new_picks : old_picks);

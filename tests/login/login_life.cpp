@@ -70,10 +70,10 @@ std::string LoginLife::save_grid(const std::vector<std::string>& grid, int hardw
 
 std::filesystem::path LoginLife::account() const { return start_.path() / "dat" / "accounts" / life_account_id; }
 
-Json LoginLife::profile() const { return parse_json(read_whole_file(settings() / "profile.json")); }
+Json LoginLife::profile() const { return parse_json(read_file_finishing_replacement(settings() / "profile.json")); }
 
 void LoginLife::write_profile(const Json& profile) const {
-    replace_file_atomically(settings() / "profile.json", compact(profile));
+    replace_record_atomically(settings() / "profile.json", compact(profile));
 }
 
 void LoginLife::plug_key(const std::string& label, const std::string& key) const {

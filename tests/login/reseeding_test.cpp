@@ -335,8 +335,8 @@ TEST_F(ReseedLife, CutAtEveryStepTheSamePicturesOpenTheVaultWithThePasswordsKept
     const fs::path data_folder = life_.account() / "dat";
     testing::TempFolder copy;
     fs::copy(data_folder, copy.path() / "dat", fs::copy_options::recursive);
-    const std::string profile_before = read_whole_file(life_.settings() / "profile.json");
-    const std::string credentials_before = read_whole_file(life_.settings() / "credentials.json");
+    const std::string profile_before = read_file_finishing_replacement(life_.settings() / "profile.json");
+    const std::string credentials_before = read_file_finishing_replacement(life_.settings() / "credentials.json");
 
     // One login per pair of masks found: the derivation is what costs.
     std::map<Json, std::pair<std::string, std::string>> logins;
@@ -360,8 +360,8 @@ TEST_F(ReseedLife, CutAtEveryStepTheSamePicturesOpenTheVaultWithThePasswordsKept
             EXPECT_EQ(profile["mask_two"], (reseeded ? reseed.new_masks : parse_json(profile_before))["mask_two"])
                 << "step " << k;
             if (!reseeded) {
-                EXPECT_EQ(read_whole_file(life_.settings() / "profile.json"), profile_before) << "step " << k;
-                EXPECT_EQ(read_whole_file(life_.settings() / "credentials.json"), credentials_before) << "step " << k;
+                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "profile.json"), profile_before) << "step " << k;
+                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials_before) << "step " << k;
             }
             auto& [opened, secret] = logins[profile["mask_one"]];
             if (opened.empty()) {

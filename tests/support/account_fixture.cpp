@@ -37,7 +37,7 @@ void AccountFixture::write(const std::string& relative, const std::string& text)
     write_whole_file(path(relative), text);
 }
 
-std::string AccountFixture::read(const std::string& relative) const { return read_whole_file(path(relative)); }
+std::string AccountFixture::read(const std::string& relative) const { return read_file_finishing_replacement(path(relative)); }
 
 bool AccountFixture::exists(const std::string& relative) const { return !is_missing(path(relative)); }
 
@@ -47,9 +47,9 @@ std::string AccountFixture::listing() const {
     return text;
 }
 
-std::string AccountFixture::profile_text() const { return read_whole_file(profile_path()); }
+std::string AccountFixture::profile_text() const { return read_file_finishing_replacement(profile_path()); }
 
-std::string AccountFixture::credentials_text() const { return read_whole_file(credentials_path()); }
+std::string AccountFixture::credentials_text() const { return read_file_finishing_replacement(credentials_path()); }
 
 Json AccountFixture::profile() const { return parse_json(profile_text()); }
 

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file as it is on disk: unlike read_whole_file, this finishes nothing,
+// A file as it is on disk: unlike read_file_finishing_replacement, this finishes nothing,
 // so that what the start-up left is what is checked.
 std::string file_as_is(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);

@@ -1,4 +1,4 @@
-#include "backup_order.hpp"
+#include "support/backup_order.hpp"
 
 #include <cstdio>
 #include <stdexcept>
