@@ -198,18 +198,29 @@ TEST(StartFailure, AnUnwritableDataFolderIsShownInADialogAndStopsTheStart) {
     EXPECT_TRUE(fs::is_empty(person.start()));
 }
 
-TEST(StartFailure, TheLauncherNamesTheFolderItCannotMake) {
+// The launcher's dialog is another program's window (xmessage here).
+std::string dialog_titled(const std::string& title) {
+    return first_line(command_output("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
+}
+
+TEST(StartFailure, TheLauncherNamesTheFolderItCannotMakeAndShowsItWhereThereIsADisplay) {
     const Person person;
     write_whole_file(person.root() / "file", "");
-    ChildSetting setting = person.in(person.start());
-    setting.set.push_back("XDG_DATA_HOME=" + (person.root() / "file" / "below").string());
-    setting.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const fs::path below_a_file = person.root() / "file" / "below";
+    for (const bool display : {false, true}) {
+        ChildSetting setting = person.in(person.start());
+        setting.set.push_back("XDG_DATA_HOME=" + below_a_file.string());
+        if (!display) setting.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        ChildProgram started({launcher, program}, setting);
+        if (display) {
+            EXPECT_TRUE(eventually([] { return !dialog_titled("Tarvolin Quellars").empty(); }));
+            (void)command_output("xdotool windowkill " + dialog_titled("Tarvolin Quellars"));
+        }
 
-    const ChildRun run = run_child({launcher, program}, setting);
-
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "tarvolin-quellars-launch: cannot make the folder " +
-                              (person.root() / "file" / "below").string() + ": Not a directory\n");
+        EXPECT_EQ(started.wait(30s), 1);
+        EXPECT_EQ(started.errors(),
+                  "tarvolin-quellars-launch: cannot make the folder " + below_a_file.string() + ": Not a directory\n");
+    }
 }
 
 // --- The window as a desktop sees it. ---------------------------------------
