@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/failure.hpp"
+
 namespace tq {
 namespace {
 
@@ -34,6 +36,8 @@ bool has_special_byte(const char* bytes) {
            0;
 }
 
+constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The characters of a JSON number. In valid JSON a number is followed by
@@ -55,11 +59,17 @@ public:
     explicit QuickReader(std::string_view text) : text_(text) {}
 
     [[nodiscard]] bool read_document(Json& value) {
+        // Only the very first bytes may be a byte order mark, as the
+        // library takes it.
+        if (text_.starts_with(byte_order_mark)) at_ = byte_order_mark.size();
         skip_blanks();
         if (!read_value(value, 0)) return false;
         skip_blanks();
         return at_ == text_.size();
     }
+
+    // Why read_document gave nothing.
+    [[nodiscard]] const char* refusal() const { return refusal_; }
 
 private:
     [[nodiscard]] bool read_value(Json& value, std::size_t depth) {
@@ -84,7 +94,7 @@ private:
     // the object's own list has const keys, so each time it grew it would
     // copy every member read so far, nested values and all.
     [[nodiscard]] bool read_object(Json& value, std::size_t depth) {
-        if (depth > deepest_json_nesting) return false;
+        if (too_deep(depth)) return false;
         std::vector<std::pair<std::string, Json>> members;
         ++at_;
         skip_blanks();
@@ -123,7 +133,7 @@ private:
     }
 
     [[nodiscard]] bool read_array(Json& value, std::size_t depth) {
-        if (depth > deepest_json_nesting) return false;
+        if (too_deep(depth)) return false;
         value = Json::array();
         auto& elements = value.get_ref<Json::array_t&>();
         ++at_;
@@ -178,6 +188,12 @@ private:
         }
         std::optional<Json> number = token.empty() ? std::nullopt : library_token(token);
         if (!number || !number->is_number()) return false;
+        // The library turns an integer beyond 64 bits into a float, which
+        // would change its digits: such a text is refused instead.
+        if (token.find_first_of(".eE") == std::string_view::npos && number->is_number_float()) {
+            refusal_ = "integer beyond 64 bits";
+            return false;
+        }
         value = std::move(*number);
         return true;
     }
@@ -201,8 +217,15 @@ private:
         return true;
     }
 
+    [[nodiscard]] bool too_deep(std::size_t depth) {
+        if (depth <= deepest_json_nesting) return false;
+        refusal_ = "JSON nested too deeply";
+        return true;
+    }
+
     std::string_view text_;
     std::size_t at_ = 0;
+    const char* refusal_ = "malformed JSON";
 };
 
 }  // namespace
@@ -215,9 +238,10 @@ std::size_t plain_json_text_length(std::string_view text) {
     return length;
 }
 
-std::optional<Json> quick_parse_json(std::string_view text) {
+Json read_json_text(std::string_view text) {
     Json value;
-    if (!QuickReader(text).read_document(value)) return std::nullopt;
+    QuickReader reader(text);
+    if (!reader.read_document(value)) fail(reader.refusal());
     return value;
 }
 
