@@ -14,9 +14,9 @@ here=$(dirname "$0")
 uptime
 for entries in 2200 20000 100000; do
     for call in Write Read; do
-        "$build/bench/bench_vault_file" --benchmark_filter="BM_${call}Vault/${entries}\$" \
+        "$build/bench/bench_vault_file" --benchmark_filter="BM_${call}Vault/${entries}/" \
             --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true 2>/dev/null |
-            grep -E '_median|_mean' || true
+            grep -E '_median' || true
         python3 "$here/vault_peer.py" "$(echo "$call" | tr 'WR' 'wr')" "$entries" "$repetitions"
     done
 done

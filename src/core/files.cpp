@@ -5,6 +5,7 @@
 #include "core/file_descriptor.hpp"
 #include "core/file_faults.hpp"
 #include "core/json_rules.hpp"
+#include "core/large_text.hpp"
 #include "core/unicode_text.hpp"
 
 #include <fcntl.h>
@@ -83,7 +84,9 @@ std::string read_file_as_it_stands(const std::filesystem::path& path) {
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) fail("cannot open " + path.string());
     // Sized once from the file's length; a file that grows meanwhile (or
     // reports no length) is read on until its end all the same.
-    std::string content(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1, '\0');
+    std::string content;
+    reserve_large_text(content, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
+    content.resize(content.capacity());
     std::size_t filled = 0;
     while (true) {
         if (filled == content.size()) content.resize(content.size() * 2);

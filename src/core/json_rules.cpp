@@ -1,6 +1,7 @@
 #include "core/json_rules.hpp"
 
 #include "core/failure.hpp"
+#include "core/large_text.hpp"
 #include "core/quick_json.hpp"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ void append_compact(std::string& text, const Json& value) {
 
 std::string compact(const Json& value) {
     std::string text;
-    text.reserve(compact_length_guess(value));
+    reserve_large_text(text, compact_length_guess(value));
     append_compact(text, value);
     return text;
 }
