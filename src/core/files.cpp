@@ -83,8 +83,6 @@ OpenedFile open_for_reading(const std::filesystem::path& path, int flags) {
 // same, but past limit bytes it fails.
 std::string read_to_end(const OpenedFile& file, const std::filesystem::path& path, std::size_t limit) {
     const auto length = static_cast<std::size_t>(std::max<off_t>(file.status.st_size, 0));
-    // Sized once from the file's length; a file that grows meanwhile (or
-    // reports no length) is read on until its end or the limit all the same.
     std::string content;
     reserve_large_text(content, std::min(length, limit) + 1);
     content.resize(std::min(content.capacity(), limit + 1));
