@@ -1,7 +1,12 @@
-// Vault write and read for a vault of 1,000 logins, 1,000 notes (every
-// second one secure) and 200 cards (all secure), with the pieces that make
-// up their time measured apart: the 1024-byte random draws, the JSON work,
+// Vault write and read at 2,200, 20,000 and 100,000 entries (5 in 11
+// logins, 5 in 11 notes of which every second one is secure, 1 in 11 cards,
+// all secure), reporting the time per entry and the process's peak resident
+// memory during the calls; and, at 2,200 entries, the pieces that make up
+// their time measured apart: the 1024-byte random draws, the JSON work,
 // reading the two files and the two atomic file replacements.
+//
+// The peak belongs to the whole process, so each size is best run in a
+// process of its own: bench/run_vault_sizes.sh does, beside the plain peer.
 #include "vault/vault_file.hpp"
 #include "core/files.hpp"
 #include "core/json_rules.hpp"
@@ -11,9 +16,11 @@
 #include "vault/text_cipher.hpp"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +29,7 @@ namespace {
 
 using tq::Json;
 
-constexpr int login_count = 1000;
-constexpr int note_count = 1000;
-constexpr int card_count = 200;
-constexpr int entry_count = login_count + note_count + card_count;
+constexpr int step_entries = 2200;
 constexpr const char* vault_key = "vault key material";
 constexpr const char* secure_key = "secure key material";
 
@@ -66,22 +70,45 @@ Json card(int n) {
     return entry;
 }
 
-Json large_record() {
-    Json record = Json::object();
-    record["passwords"] = Json::array();
-    record["payment"] = Json::array();
-    record["identification"] = Json::parse(R"({"passports":[],"driversLicence":[],"passCard":[]})");
-    record["notes"] = Json::array();
-    for (int n = 0; n < login_count; ++n) record["passwords"].push_back(login(n));
-    for (int n = 0; n < card_count; ++n) record["payment"].push_back(card(n));
-    for (int n = 0; n < note_count; ++n) record["notes"].push_back(note(n));
-    return record;
+// How many entries of each kind a vault of `entries` holds.
+struct Mix {
+    int logins;
+    int cards;
+    int notes;
+};
+
+Mix mix_of(int entries) { return {entries * 5 / 11, entries / 11, entries - entries * 5 / 11 - entries / 11}; }
+
+// A list of made entries as compact text, laid down one entry at a time so
+// that no tree of the whole vault is ever held.
+template <class Make>
+void append_list(std::string& text, int count, Make make) {
+    text.push_back('[');
+    for (int n = 0; n < count; ++n) {
+        if (n > 0) text.push_back(',');
+        tq::append_compact(text, make(n));
+    }
+    text.push_back(']');
+}
+
+std::string make_record_text(int entries) {
+    const Mix mix = mix_of(entries);
+    std::string text = R"({"passwords":)";
+    append_list(text, mix.logins, login);
+    text += R"(,"payment":)";
+    append_list(text, mix.cards, card);
+    text += R"(,"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":)";
+    append_list(text, mix.notes, note);
+    text.push_back('}');
+    return text;
 }
 
 const std::string& record_text() {
-    static const std::string text = tq::compact(large_record());
+    static const std::string text = make_record_text(step_entries);
     return text;
 }
+
+Json large_record() { return tq::parse_json(record_text()); }
 
 // What each per-item encryption takes as its plaintext: a login's list of
 // eight field values or a secure item.
@@ -135,25 +162,66 @@ private:
     std::unique_ptr<tq::Context> context_;
 };
 
-void per_entry(benchmark::State& state) {
+void per_entry(benchmark::State& state, int entries) {
     state.counters["per_entry"] =
-        benchmark::Counter(entry_count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(entries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// A line of /proc/self/status in megabytes ("VmHWM", "VmRSS").
+double status_megabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    double kilobytes = 0;
+    while (status >> name) {
+        if (name == field + ":" && status >> kilobytes) return kilobytes / 1024;
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
+// Measures the peak resident memory from here on: what the setup freed is
+// given back first, and the kernel's high-water mark starts again at the
+// present size.
+class PeakMemory {
+public:
+    PeakMemory() {
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        held_ = status_megabytes("VmRSS");
+    }
+
+    // The memory held before (the record text, the benchmark itself) and
+    // the peak since.
+    void report(benchmark::State& state) const {
+        state.counters["held_MB"] = held_;
+        state.counters["peak_MB"] = status_megabytes("VmHWM");
+    }
+
+private:
+    double held_ = 0;
+};
 
 void BM_WriteVault(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    const std::string text = make_record_text(entries);
     BenchAccount account;
-    for (auto _ : state) tq::write_vault(vault_key, secure_key, record_text(), account.context());
-    per_entry(state);
+    const PeakMemory peak;
+    for (auto _ : state) tq::write_vault(vault_key, secure_key, text, account.context());
+    peak.report(state);
+    per_entry(state, entries);
 }
-BENCHMARK(BM_WriteVault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteVault)->Arg(2200)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadVault(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
     BenchAccount account;
-    tq::write_vault(vault_key, secure_key, record_text(), account.context());
+    tq::write_vault(vault_key, secure_key, make_record_text(entries), account.context());
+    const PeakMemory peak;
     for (auto _ : state) benchmark::DoNotOptimize(tq::read_vault(vault_key, secure_key, account.context()));
-    per_entry(state);
+    peak.report(state);
+    per_entry(state, entries);
 }
-BENCHMARK(BM_ReadVault)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadVault)->Arg(2200)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One write's random draws: one per sealed piece and one for the record.
 void BM_WriteRandomDraws(benchmark::State& state) {

@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need,
-# skipping those already present.
+# Installs the Debian packages that are missing: `install-deps.sh run` those
+# that building and running the program need, `install-deps.sh test` those
+# and what the tests, the benchmarks and the checks of the installed tree
+# need besides.
 set -euo pipefail
 
-packages=(
+run_packages=(
     build-essential cmake pkg-config
     nlohmann-json3-dev libasio-dev libssl-dev libargon2-dev libgmp-dev
     libarchive-dev zlib1g-dev libicu-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool xclip util-linux argon2 tar clang-tidy
+    util-linux
 )
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool xclip x11-utils dbus-daemon argon2 tar clang-tidy
+    desktop-file-utils appstream man-db groff-base
+)
+
+case "${1:-}" in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: install-deps.sh run|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

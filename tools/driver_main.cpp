@@ -1,6 +1,8 @@
 // The headless driver: page calls as JSON lines on standard input, one JSON
 // line per call on standard output. It starts in its process's working
-// directory with the real command table and platform services.
+// directory with the real command table and platform services, and holds
+// the lock of that data folder as the program does: a second driver or
+// program on the same folder stops at once.
 //
 //   --concurrent  calls carry an "id", start as soon as they are read and
 //                 are answered as they end
@@ -11,12 +13,14 @@
 //   --sync-seconds N      the port listens N seconds instead of 60
 //   --sync-port P         the port listens on P instead of 7704
 #include "headless_driver.hpp"
+#include "platform/data_folder_lock.hpp"
 #include "platform/folder_drive_listing.hpp"
 
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -73,7 +77,18 @@ int main(int argc, char** argv) {
                      "       [--wipe-seconds N] [--sync-seconds N] [--sync-port P]\n";
         return EXIT_FAILURE;
     }
-    tq::HeadlessDriver driver(std::filesystem::current_path(), std::move(services), tq::command_table, settings);
+    tq::keep_files_private();
+    std::filesystem::path start;
+    std::optional<tq::DataFolderLock> lock;
+    try {
+        start = std::filesystem::current_path();
+        lock = tq::DataFolderLock::take(tq::base_folder_of(start));
+    } catch (const std::exception& error) {
+        std::cerr << "tarvolin-quellars-driver: " << error.what() << '\n';
+        return EXIT_FAILURE;
+    }
+    tq::HeadlessDriver driver(start, std::move(services), tq::command_table, settings);
+    driver.context().folder_lock = std::move(lock);
     driver.run_lines(std::cin, std::cout, concurrent);
     return EXIT_SUCCESS;
 }

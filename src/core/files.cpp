@@ -5,6 +5,7 @@
 #include "core/file_descriptor.hpp"
 #include "core/file_faults.hpp"
 #include "core/json_rules.hpp"
+#include "core/large_text.hpp"
 #include "core/unicode_text.hpp"
 
 #include <fcntl.h>
@@ -82,7 +83,9 @@ OpenedFile open_for_reading(const std::filesystem::path& path, int flags) {
 // same, but past limit bytes it fails.
 std::string read_to_end(const OpenedFile& file, const std::filesystem::path& path, std::size_t limit) {
     const auto length = static_cast<std::size_t>(std::max<off_t>(file.status.st_size, 0));
-    std::string content(std::min(length, limit) + 1, '\0');
+    std::string content;
+    reserve_large_text(content, std::min(length, limit) + 1);
+    content.resize(std::min(content.capacity(), limit + 1));
     std::size_t filled = 0;
     while (true) {
         if (filled == content.size()) {

@@ -2,6 +2,7 @@
 
 #include "core/failure.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -32,13 +33,27 @@ constexpr std::array<unsigned char, 256> digit_values = [] {
 
 }  // namespace
 
-std::string hex_lower(std::span<const unsigned char> bytes) {
-    std::string text(bytes.size() * 2, '\0');
-    char* out = text.data();
-    for (const unsigned char byte : bytes) {
-        std::memcpy(out, digit_pairs[byte].data(), 2);
-        out += 2;
+void append_hex_lower(std::string& text, std::span<const unsigned char> bytes) {
+    // Through a buffer on the stack: growing the text and then filling it
+    // would write every byte twice.
+    constexpr std::size_t piece_bytes = 2048;
+    std::array<char, 2 * piece_bytes> piece;
+    while (!bytes.empty()) {
+        const std::size_t count = std::min(bytes.size(), piece_bytes);
+        char* out = piece.data();
+        for (const unsigned char byte : bytes.first(count)) {
+            std::memcpy(out, digit_pairs[byte].data(), 2);
+            out += 2;
+        }
+        text.append(piece.data(), 2 * count);
+        bytes = bytes.subspan(count);
     }
+}
+
+std::string hex_lower(std::span<const unsigned char> bytes) {
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    append_hex_lower(text, bytes);
     return text;
 }
 
@@ -46,17 +61,22 @@ std::string hex_lower(std::span<const std::byte> bytes) {
     return hex_lower(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
-std::vector<unsigned char> bytes_from_hex(std::string_view text) {
+void decode_hex(std::string_view text, unsigned char* bytes) {
     if (text.size() % 2 != 0) fail("hex text of odd length");
-    std::vector<unsigned char> bytes(text.size() / 2);
     unsigned char seen = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (std::size_t at = 0; at < text.size() / 2; ++at) {
         const unsigned char high = digit_values[static_cast<unsigned char>(text[2 * at])];
         const unsigned char low = digit_values[static_cast<unsigned char>(text[2 * at + 1])];
         seen |= high | low;
         bytes[at] = static_cast<unsigned char>(high << 4 | low);
     }
     if (seen & not_a_digit) fail("not a hex digit");
+}
+
+std::vector<unsigned char> bytes_from_hex(std::string_view text) {
+    if (text.size() % 2 != 0) fail("hex text of odd length");
+    std::vector<unsigned char> bytes(text.size() / 2);
+    decode_hex(text, bytes.data());
     return bytes;
 }
 

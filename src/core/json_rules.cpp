@@ -1,6 +1,7 @@
 #include "core/json_rules.hpp"
 
 #include "core/failure.hpp"
+#include "core/large_text.hpp"
 #include "core/quick_json.hpp"
 
 #include <algorithm>
@@ -14,31 +15,6 @@ namespace {
 
 // What the loose look-ups give for a value that is not there.
 const Json null_value;
-
-// Counts the brackets outside strings; for a text that is valid JSON that is
-// exactly its nesting, and any other text fails to parse anyway.
-bool nesting_within(std::string_view text, std::size_t deepest) {
-    std::size_t depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
-}
 
 // A string in quotes. Any other text (escapes, UTF-8, and the refusal of
 // text that is not UTF-8) is left to the library's serializer, so the
@@ -87,13 +63,7 @@ std::size_t compact_length_guess(const Json& value) {
 
 }  // namespace
 
-Json parse_json(std::string_view text) {
-    if (std::optional<Json> value = quick_parse_json(text)) return std::move(*value);
-    if (!nesting_within(text, deepest_json_nesting)) fail("JSON nested too deeply");
-    Json value = Json::parse(text, nullptr, false);
-    if (value.is_discarded()) fail("malformed JSON");
-    return value;
-}
+Json parse_json(std::string_view text) { return read_json_text(text); }
 
 void append_compact(std::string& text, const Json& value) {
     switch (value.type()) {
@@ -132,7 +102,7 @@ void append_compact(std::string& text, const Json& value) {
 
 std::string compact(const Json& value) {
     std::string text;
-    text.reserve(compact_length_guess(value));
+    reserve_large_text(text, compact_length_guess(value));
     append_compact(text, value);
     return text;
 }

@@ -17,8 +17,8 @@ using Json = nlohmann::ordered_json;
 inline constexpr std::size_t deepest_json_nesting = 128;
 
 // Parses one JSON value; white space around it is allowed, anything else
-// (including text that is not UTF-8, or nesting deeper than
-// deepest_json_nesting) ends the command.
+// (including a NUL byte, text that is not UTF-8, an integer beyond 64 bits,
+// or nesting deeper than deepest_json_nesting) ends the command.
 [[nodiscard]] Json parse_json(std::string_view text);
 
 // Parses a record that keys are set in: a JSON object, else it fails.

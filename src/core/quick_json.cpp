@@ -1,16 +1,24 @@
 #include "core/quick_json.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/failure.hpp"
+#include "core/large_text.hpp"
+#include "core/unicode_text.hpp"
 
 namespace tq {
 namespace {
 
 // The longest run of decimal digits that always fits a 64-bit integer.
 constexpr std::size_t safe_integer_digits = 18;
+
+constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
 
 bool is_plain_byte(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\'; }
 
@@ -42,36 +50,165 @@ bool is_number_character(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-// A value that the library reads from a token on its own: a string with
-// escapes or UTF-8, or a number other than a small integer.
-std::optional<Json> library_token(std::string_view token) {
+// The characters a number or a literal is made of: where a value that is
+// neither a text nor a container ends.
+bool is_scalar_character(char c) { return is_number_character(c) || (c >= 'a' && c <= 'z'); }
+
+[[noreturn]] void malformed() { fail("malformed JSON"); }
+
+// A number the library reads from its token alone: every number but a small
+// integer.
+Json library_number(std::string_view token) {
     Json value = Json::parse(token, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
+    if (value.is_discarded() || !value.is_number()) malformed();
+    // The library turns an integer beyond 64 bits into a float, which would
+    // change its digits: such a text is refused instead.
+    if (token.find_first_of(".eE") == std::string_view::npos && value.is_number_float()) {
+        fail("integer beyond 64 bits");
+    }
     return value;
 }
 
-class QuickReader {
-public:
-    explicit QuickReader(std::string_view text) : text_(text) {}
+std::optional<std::uint32_t> hex_unit(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size()) return std::nullopt;
+    std::uint32_t unit = 0;
+    for (std::size_t k = at; k < at + 4; ++k) {
+        const char c = text[k];
+        unit <<= 4;
+        if (c >= '0' && c <= '9')
+            unit |= static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            unit |= static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            unit |= static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return std::nullopt;
+    }
+    return unit;
+}
 
-    [[nodiscard]] bool read_document(Json& value) {
+bool in_range(std::string_view text, std::size_t at, unsigned char low, unsigned char high) {
+    if (at >= text.size()) return false;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return byte >= low && byte <= high;
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (no overlong form,
+// no surrogate, nothing above U+10FFFF), or 0: the sequences the library
+// takes in a text.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (!in_range(text, at + 1, low, high)) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (!in_range(text, at + k, 0x80, 0xBF)) return 0;
+    }
+    return length;
+}
+
+class JsonReader {
+public:
+    JsonReader(std::string_view text, std::size_t depth) : text_(text), depth_(depth) {
+        // Only the very first bytes of a document may be a byte order
+        // mark, as the library takes it.
+        if (depth == 0 && text_.starts_with(byte_order_mark)) at_ = byte_order_mark.size();
+    }
+
+    [[nodiscard]] Json read_document() {
+        Json value;
         skip_blanks();
-        if (!read_value(value, 0)) return false;
+        read_value(value, depth_);
+        finish();
+        return value;
+    }
+
+    [[nodiscard]] std::vector<JsonMember> read_members() {
         skip_blanks();
-        return at_ == text_.size();
+        if (!take('{')) fail("not a JSON object");
+        check_depth(depth_ + 1);
+        std::vector<JsonMember> members;
+        skip_blanks();
+        if (!take('}')) {
+            do {
+                skip_blanks();
+                std::string key = read_key();
+                std::string_view value = skip_value(depth_ + 1);
+                add_member(members, std::move(key), value);
+                skip_blanks();
+            } while (take(','));
+            if (!take('}')) malformed();
+        }
+        finish();
+        return members;
+    }
+
+    [[nodiscard]] std::vector<std::string_view> read_elements() {
+        skip_blanks();
+        if (!take('[')) fail("not a JSON array");
+        check_depth(depth_ + 1);
+        std::vector<std::string_view> elements;
+        skip_blanks();
+        if (!take(']')) {
+            do {
+                skip_blanks();
+                elements.push_back(skip_value(depth_ + 1));
+                skip_blanks();
+            } while (take(','));
+            if (!take(']')) malformed();
+        }
+        finish();
+        return elements;
     }
 
 private:
-    [[nodiscard]] bool read_value(Json& value, std::size_t depth) {
-        if (at_ == text_.size()) return false;
+    void finish() {
+        skip_blanks();
+        if (at_ != text_.size()) malformed();
+    }
+
+    // A repeated key keeps its first place and its last value, as the
+    // library has it; the value it loses is read all the same, so that the
+    // whole text is checked.
+    void add_member(std::vector<JsonMember>& members, std::string key, std::string_view value) const {
+        for (JsonMember& known : members) {
+            if (known.key == key) {
+                (void)read_json_text(known.value, depth_ + 1);
+                known.value = value;
+                return;
+            }
+        }
+        members.push_back({std::move(key), value});
+    }
+
+    static void check_depth(std::size_t depth) {
+        if (depth > deepest_json_nesting) fail("JSON nested too deeply");
+    }
+
+    void read_value(Json& value, std::size_t depth) {
+        if (at_ == text_.size()) malformed();
         switch (text_[at_]) {
         case '{': return read_object(value, depth + 1);
         case '[': return read_array(value, depth + 1);
         case '"': {
             std::string text;
-            if (!read_string(text)) return false;
+            read_string(text);
             value = std::move(text);
-            return true;
+            return;
         }
         case 't': return read_literal("true", Json(true), value);
         case 'f': return read_literal("false", Json(false), value);
@@ -80,39 +217,42 @@ private:
         }
     }
 
+    std::string read_key() {
+        if (!next_is('"')) malformed();
+        std::string key;
+        read_string(key);
+        skip_blanks();
+        if (!take(':')) malformed();
+        skip_blanks();
+        return key;
+    }
+
     // The members are gathered first and moved into the object at its size:
     // the object's own list has const keys, so each time it grew it would
     // copy every member read so far, nested values and all.
-    [[nodiscard]] bool read_object(Json& value, std::size_t depth) {
-        if (depth > deepest_json_nesting) return false;
+    void read_object(Json& value, std::size_t depth) {
+        check_depth(depth);
         std::vector<std::pair<std::string, Json>> members;
         ++at_;
         skip_blanks();
         if (!take('}')) {
             do {
                 skip_blanks();
-                std::string key;
+                std::string key = read_key();
                 Json member_value;
-                if (!next_is('"') || !read_string(key)) return false;
-                skip_blanks();
-                if (!take(':')) return false;
-                skip_blanks();
-                if (!read_value(member_value, depth)) return false;
-                add_member(members, std::move(key), std::move(member_value));
+                read_value(member_value, depth);
+                add_member_value(members, std::move(key), std::move(member_value));
                 skip_blanks();
             } while (take(','));
-            if (!take('}')) return false;
+            if (!take('}')) malformed();
         }
         value = Json::object();
         auto& object = value.get_ref<Json::object_t&>();
         object.reserve(members.size());
         for (auto& [key, member_value] : members) object.emplace_back(std::move(key), std::move(member_value));
-        return true;
     }
 
-    // As the library does: a repeated key keeps its first place, and its
-    // last value overwrites the earlier one.
-    static void add_member(std::vector<std::pair<std::string, Json>>& members, std::string key, Json value) {
+    static void add_member_value(std::vector<std::pair<std::string, Json>>& members, std::string key, Json value) {
         for (auto& [known_key, known_value] : members) {
             if (known_key == key) {
                 known_value = std::move(value);
@@ -122,46 +262,98 @@ private:
         members.emplace_back(std::move(key), std::move(value));
     }
 
-    [[nodiscard]] bool read_array(Json& value, std::size_t depth) {
-        if (depth > deepest_json_nesting) return false;
+    void read_array(Json& value, std::size_t depth) {
+        check_depth(depth);
         value = Json::array();
         auto& elements = value.get_ref<Json::array_t&>();
         ++at_;
         skip_blanks();
-        if (take(']')) return true;
+        if (take(']')) return;
         do {
             skip_blanks();
-            if (!read_value(elements.emplace_back(), depth)) return false;
+            read_value(elements.emplace_back(), depth);
             skip_blanks();
         } while (take(','));
-        return take(']');
+        if (!take(']')) malformed();
     }
 
-    // A text of printable ASCII without escapes is taken as it stands; any
-    // other goes to the library, quotes included, which also checks its
-    // escapes and its UTF-8.
-    [[nodiscard]] bool read_string(std::string& text) {
-        const std::size_t start = at_;
-        std::size_t end = start + 1 + plain_json_text_length(text_.substr(start + 1));
-        if (end < text_.size() && text_[end] == '"') {
-            text.assign(text_.data() + start + 1, end - start - 1);
-            at_ = end + 1;
-            return true;
+    // A text in quotes, its escapes resolved and its UTF-8 checked. Runs
+    // of plain bytes are copied whole; a text that is nothing else is
+    // taken in one copy.
+    void read_string(std::string& text) {
+        const std::size_t start = ++at_;
+        std::size_t run = plain_json_text_length(text_.substr(at_));
+        if (at_ + run < text_.size() && text_[at_ + run] == '"') {
+            text.assign(text_.data() + at_, run);
+            at_ += run + 1;
+            return;
         }
-        for (; end < text_.size() && text_[end] != '"'; ++end) {
-            if (text_[end] == '\\') ++end;
+        // Room for the whole text at once: a long text full of escapes
+        // (a page's record sent as one argument) would otherwise be copied
+        // each time it outgrew its buffer.
+        reserve_large_text(text, string_end(start) - start);
+        while (true) {
+            text.append(text_.data() + at_, run);
+            at_ += run;
+            if (at_ == text_.size()) malformed();
+            const auto byte = static_cast<unsigned char>(text_[at_]);
+            if (byte == '"') {
+                ++at_;
+                return;
+            }
+            if (byte == '\\')
+                read_escape(text);
+            else if (byte < 0x20)
+                malformed();
+            else
+                read_utf8_sequence(text);
+            run = plain_json_text_length(text_.substr(at_));
         }
-        if (end >= text_.size()) return false;
-        at_ = end + 1;
-        std::optional<Json> value = library_token(text_.substr(start, at_ - start));
-        if (!value || !value->is_string()) return false;
-        text = std::move(value->get_ref<std::string&>());
-        return true;
+    }
+
+    void read_escape(std::string& text) {
+        if (at_ + 1 >= text_.size()) malformed();
+        const char kind = text_[at_ + 1];
+        at_ += 2;
+        switch (kind) {
+        case '"': text.push_back('"'); return;
+        case '\\': text.push_back('\\'); return;
+        case '/': text.push_back('/'); return;
+        case 'b': text.push_back('\b'); return;
+        case 'f': text.push_back('\f'); return;
+        case 'n': text.push_back('\n'); return;
+        case 'r': text.push_back('\r'); return;
+        case 't': text.push_back('\t'); return;
+        case 'u': return read_escaped_unit(text);
+        default: malformed();
+        }
+    }
+
+    // \uXXXX, and for a high surrogate the \uXXXX of its low partner,
+    // which must follow; a surrogate without its partner is refused.
+    void read_escaped_unit(std::string& text) {
+        const std::optional<std::uint32_t> unit = hex_unit(text_, at_);
+        if (!unit) malformed();
+        at_ += 4;
+        if (*unit >= 0xDC00 && *unit <= 0xDFFF) malformed();
+        if (*unit < 0xD800 || *unit > 0xDBFF) return append_utf8(text, *unit);
+        if (text_.substr(at_, 2) != "\\u") malformed();
+        const std::optional<std::uint32_t> low = hex_unit(text_, at_ + 2);
+        if (!low || *low < 0xDC00 || *low > 0xDFFF) malformed();
+        at_ += 6;
+        append_utf8(text, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+    }
+
+    void read_utf8_sequence(std::string& text) {
+        const std::size_t length = utf8_sequence_length(text_, at_);
+        if (length == 0) malformed();
+        text.append(text_.data() + at_, length);
+        at_ += length;
     }
 
     // Small integers are read here with the library's kinds: unsigned when
     // not negative, signed (also for -0) otherwise.
-    [[nodiscard]] bool read_number(Json& value) {
+    void read_number(Json& value) {
         const std::size_t start = at_;
         while (at_ < text_.size() && is_number_character(text_[at_])) ++at_;
         const std::string_view token = text_.substr(start, at_ - start);
@@ -170,23 +362,71 @@ private:
         const bool small_integer = !digits.empty() && digits.size() <= safe_integer_digits &&
                                    (digits.size() == 1 || digits.front() != '0') &&
                                    digits.find_first_not_of("0123456789") == std::string_view::npos;
-        if (small_integer) {
-            std::uint64_t magnitude = 0;
-            for (const char digit : digits) magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
-            value = negative ? Json(-static_cast<std::int64_t>(magnitude)) : Json(magnitude);
-            return true;
+        if (!small_integer) {
+            if (token.empty()) malformed();
+            value = library_number(token);
+            return;
         }
-        std::optional<Json> number = token.empty() ? std::nullopt : library_token(token);
-        if (!number || !number->is_number()) return false;
-        value = std::move(*number);
-        return true;
+        std::uint64_t magnitude = 0;
+        for (const char digit : digits) magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+        value = negative ? Json(-static_cast<std::int64_t>(magnitude)) : Json(magnitude);
     }
 
-    [[nodiscard]] bool read_literal(std::string_view word, Json literal, Json& value) {
-        if (text_.substr(at_, word.size()) != word) return false;
+    void read_literal(std::string_view word, Json literal, Json& value) {
+        if (text_.substr(at_, word.size()) != word) malformed();
         at_ += word.size();
         value = std::move(literal);
-        return true;
+    }
+
+    // Where the text that opens at `start` ends, past its closing quote;
+    // escapes and bytes are not checked here.
+    [[nodiscard]] std::size_t string_end(std::size_t start) const {
+        std::size_t at = start;
+        while (true) {
+            if (at >= text_.size()) malformed();
+            at += plain_json_text_length(text_.substr(at));
+            if (at >= text_.size()) malformed();
+            if (text_[at] == '"') return at + 1;
+            at += text_[at] == '\\' ? 2 : 1;
+        }
+    }
+
+    // The text of the value that starts here, located without reading it:
+    // a text to its closing quote, an array or object to its matching
+    // bracket (the nesting counted from `depth`), anything else as far as
+    // the characters of a number or literal go. Its reader checks the rest.
+    [[nodiscard]] std::string_view skip_value(std::size_t depth) {
+        const std::size_t start = at_;
+        if (next_is('"')) {
+            at_ = string_end(at_ + 1);
+        } else if (next_is('[') || next_is('{')) {
+            skip_container(depth);
+        } else {
+            while (at_ < text_.size() && is_scalar_character(text_[at_])) ++at_;
+            if (at_ == start) malformed();
+        }
+        return text_.substr(start, at_ - start);
+    }
+
+    void skip_container(std::size_t depth) {
+        std::array<char, deepest_json_nesting + 1> closers{};
+        std::size_t open = 0;
+        while (at_ < text_.size()) {
+            const char c = text_[at_];
+            if (c == '"') {
+                at_ = string_end(at_ + 1);
+                continue;
+            }
+            ++at_;
+            if (c == '[' || c == '{') {
+                check_depth(depth + open + 1);
+                closers[open++] = c == '[' ? ']' : '}';
+            } else if (c == ']' || c == '}') {
+                if (closers[--open] != c) malformed();
+                if (open == 0) return;
+            }
+        }
+        malformed();
     }
 
     void skip_blanks() {
@@ -202,6 +442,7 @@ private:
     }
 
     std::string_view text_;
+    std::size_t depth_;
     std::size_t at_ = 0;
 };
 
@@ -215,10 +456,14 @@ std::size_t plain_json_text_length(std::string_view text) {
     return length;
 }
 
-std::optional<Json> quick_parse_json(std::string_view text) {
-    Json value;
-    if (!QuickReader(text).read_document(value)) return std::nullopt;
-    return value;
+Json read_json_text(std::string_view text, std::size_t depth) { return JsonReader(text, depth).read_document(); }
+
+std::vector<JsonMember> read_object_members(std::string_view text, std::size_t depth) {
+    return JsonReader(text, depth).read_members();
+}
+
+std::vector<std::string_view> read_array_elements(std::string_view text, std::size_t depth) {
+    return JsonReader(text, depth).read_elements();
 }
 
 }  // namespace tq

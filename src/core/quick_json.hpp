@@ -1,23 +1,44 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/json_rules.hpp"
 
 namespace tq {
 
-// Reads a JSON text without the library's lexer, which takes every character
-// through several calls: the records are mostly long hex and base64 texts.
-// It takes only what it is sure to read as the library does (plain texts,
-// small integers, the structure) and leaves the rest to the library, token
-// by token: escaped or non-ASCII texts and every other number. Anything it
-// does not take whole (a byte order mark, a syntax error, nesting deeper than
-// deepest_json_nesting) gives nothing, and the library then reads the text.
-// What it gives is the library's value to the kind: a non-negative integer
-// is unsigned, a repeated key keeps its first place and its last value.
-[[nodiscard]] std::optional<Json> quick_parse_json(std::string_view text);
+// Reads one JSON text. The library's lexer takes every character through
+// several calls, so this reader takes the text itself, copying runs of plain
+// bytes whole, and hands the library only numbers other than small
+// integers. What it gives is the library's value to the kind: a non-negative
+// integer is unsigned, a repeated key keeps its first place and its last
+// value, a leading byte order mark is skipped. Where the library reads
+// loosely it is strict: only white space may follow the value (the library
+// stops at a NUL byte), and an integer beyond 64 bits, which the library
+// would turn into a float with other digits, is refused. Anything else it
+// refuses is no JSON, or nests deeper than deepest_json_nesting; a refusal
+// ends the command. `depth` counts the arrays and objects around the text
+// when it is a value inside a larger one.
+[[nodiscard]] Json read_json_text(std::string_view text, std::size_t depth = 0);
+
+// One member of an object read one level deep: its key, and the text of its
+// value as it stands.
+struct JsonMember {
+    std::string key;
+    std::string_view value;
+};
+
+// The members of the object that the text holds, in order, or the elements
+// of its array, each value's text located but not yet read: a record of any
+// size can then be read one value at a time (with read_json_text at depth +
+// 1, or one more level down with these) and is never held whole as a tree.
+// The text is checked in full only once every value has been read so. A
+// repeated key keeps its first place and its last value; the value it loses
+// is read here. A text that holds no object (no array) ends the command.
+[[nodiscard]] std::vector<JsonMember> read_object_members(std::string_view text, std::size_t depth = 0);
+[[nodiscard]] std::vector<std::string_view> read_array_elements(std::string_view text, std::size_t depth = 0);
 
 // The length of the text's leading run of bytes that a JSON string holds as
 // they stand: printable ASCII other than the quote and the backslash.

@@ -8,14 +8,27 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace tq {
+namespace {
+
+bool is_ascii_word(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080) == 0;
+}
+
+}  // namespace
 
 bool is_utf8(std::string_view bytes) {
     const auto length = static_cast<std::int32_t>(bytes.size());
     if (static_cast<std::size_t>(length) != bytes.size()) return false;
     std::int32_t offset = 0;
     while (offset < length) {
+        // Runs of ASCII, the bulk of every record, pass eight bytes at a time.
+        while (length - offset >= 8 && is_ascii_word(bytes.data() + offset)) offset += 8;
+        if (offset == length) break;
         UChar32 code_point = 0;
         // Yields a negative value for ill-formed input: overlong forms,
         // surrogates, values above U+10FFFF and cut-off sequences.
@@ -23,6 +36,24 @@ bool is_utf8(std::string_view bytes) {
         if (code_point < 0) return false;
     }
     return true;
+}
+
+void append_utf8(std::string& text, char32_t code_point) {
+    if (code_point < 0x80) {
+        text.push_back(static_cast<char>(code_point));
+    } else if (code_point < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else if (code_point < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    }
 }
 
 std::string lower_case(std::string_view text) {

@@ -9,6 +9,10 @@ namespace tq {
 // surrogates, nothing above U+10FFFF, no cut-off sequence.
 [[nodiscard]] bool is_utf8(std::string_view bytes);
 
+// Appends a code point (no surrogate, at most U+10FFFF) as UTF-8, in one
+// to four bytes.
+void append_utf8(std::string& text, char32_t code_point);
+
 // The full Unicode lower-case mapping of a UTF-8 text, the same in every
 // locale: the Kelvin sign becomes "k", "İ" becomes "i" with a combining dot.
 [[nodiscard]] std::string lower_case(std::string_view text);

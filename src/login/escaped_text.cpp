@@ -1,5 +1,7 @@
 #include "login/escaped_text.hpp"
 
+#include "core/unicode_text.hpp"
+
 namespace tq {
 namespace {
 
@@ -9,20 +11,6 @@ void append_escape(std::string& text, std::uint16_t unit) {
     static constexpr char digits[] = "0123456789ABCDEF";
     text += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) text.push_back(digits[(unit >> shift) & 0xF]);
-}
-
-// A code point below 0x10000 that is no surrogate, in one to three bytes.
-void append_utf8(std::string& text, std::uint16_t unit) {
-    if (unit < 0x80) {
-        text.push_back(static_cast<char>(unit));
-    } else if (unit < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-        text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include "core/storage.hpp"
 #include "core/working_directory.hpp"
+#include "platform/data_folder_lock.hpp"
 #include "platform/platform_services.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace tq {
 
@@ -32,6 +34,10 @@ struct Context {
     WorkingDirectory working_directory;
     PlatformServices services;
     CommandSettings settings;
+    // The program's and the headless driver's hold on their base folder,
+    // for the life of the process; empty in tests, whose contexts work on
+    // folders of their own.
+    std::optional<DataFolderLock> folder_lock;
 };
 
 }  // namespace tq

@@ -4,6 +4,7 @@
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <system_error>
@@ -23,5 +24,7 @@ void keep_process_private() {
     if (::setrlimit(RLIMIT_CORE, &no_core) != 0 || ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot keep the process private");
 }
+
+void keep_files_private() { ::umask(S_IRWXG | S_IRWXO); }
 
 }  // namespace tq

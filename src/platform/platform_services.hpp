@@ -30,4 +30,9 @@ struct PlatformServices {
 // Fails when the kernel refuses.
 void keep_process_private();
 
+// Makes every file and folder the process creates from now on its user's
+// alone, those its libraries make (the web view's storage) included: the
+// umask becomes 077.
+void keep_files_private();
+
 }  // namespace tq

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <openssl/types.h>
+
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +24,29 @@ using ByteView = std::span<const unsigned char>;
 struct GcmSealed {
     std::string ciphertext;  // as many bytes as the plaintext
     GcmTag tag;
+};
+
+// One GCM pass over a text that comes in pieces, so that a text of a hundred
+// megabytes is never held whole as both input and output. The associated
+// data is fed when the pass starts. A decrypting pass's output is not
+// authenticated until finish_open agrees: the caller keeps it to itself (and
+// wipes it) until then.
+class GcmPass {
+public:
+    GcmPass(bool encrypting, const GcmKey& key, const GcmNonce& nonce, ByteView associated_data);
+
+    // Runs the cipher over the piece into output, which has the piece's size.
+    void update(ByteView piece, unsigned char* output);
+    // Encrypting: the tag over everything that passed.
+    [[nodiscard]] GcmTag finish_seal();
+    // Decrypting: whether the tag matches, compared in constant time.
+    [[nodiscard]] bool finish_open(const GcmTag& tag);
+
+private:
+    struct Free {
+        void operator()(EVP_CIPHER_CTX* context) const;
+    };
+    std::unique_ptr<EVP_CIPHER_CTX, Free> context_;
 };
 
 // Encrypts and authenticates the plaintext together with the associated data.

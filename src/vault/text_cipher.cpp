@@ -1,12 +1,15 @@
 #include "vault/text_cipher.hpp"
 
 #include "core/failure.hpp"
+#include "core/large_text.hpp"
 #include "core/unicode_text.hpp"
+#include "core/wiped.hpp"
 #include "vault/digests.hpp"
 #include "core/hex_text.hpp"
 #include "platform/random_source.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace tq {
 namespace {
@@ -25,32 +28,61 @@ ByteView bytes_of(std::string_view text) { return {reinterpret_cast<const unsign
 
 ByteView associated_data() { return bytes_of(text_associated_data); }
 
+// Long texts pass the cipher in pieces of this size, through buffers on the
+// stack.
+constexpr std::size_t piece_bytes = 16384;
+
 }  // namespace
 
-EncryptedText encrypt_text(RandomSource& random, std::string_view key_material, std::string_view plaintext) {
+EncryptionFields encrypt_text_appending(std::string& ciphertext, RandomSource& random, std::string_view key_material,
+                                        std::string_view plaintext) {
     std::string initialisation_text = random_hex(random, initialisation_text_chars);
-    const GcmSealed sealed =
-        gcm_seal(digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
-                 associated_data(), bytes_of(plaintext));
-    return {hex_lower(bytes_of(sealed.ciphertext)), std::move(initialisation_text), hex_lower(sealed.tag),
-            std::to_string(plaintext.size())};
+    GcmPass pass(true, digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
+                 associated_data());
+    std::array<unsigned char, piece_bytes> piece;
+    for (ByteView rest = bytes_of(plaintext); !rest.empty(); rest = rest.subspan(std::min(rest.size(), piece_bytes))) {
+        const ByteView input = rest.first(std::min(rest.size(), piece_bytes));
+        pass.update(input, piece.data());
+        append_hex_lower(ciphertext, ByteView(piece.data(), input.size()));
+    }
+    return {std::move(initialisation_text), hex_lower(pass.finish_seal()), std::to_string(plaintext.size())};
+}
+
+EncryptedText encrypt_text(RandomSource& random, std::string_view key_material, std::string_view plaintext) {
+    std::string ciphertext;
+    reserve_large_text(ciphertext, 2 * plaintext.size());
+    EncryptionFields fields = encrypt_text_appending(ciphertext, random, key_material, plaintext);
+    return {std::move(ciphertext), std::move(fields.initialisation_text), std::move(fields.tag),
+            std::move(fields.length)};
 }
 
 DecryptedText decrypt_text(std::string_view key_material, std::string_view ciphertext,
                            std::string_view initialisation_text, std::string_view tag, std::uint64_t length) {
-    const std::vector<unsigned char> ciphertext_bytes = bytes_from_hex(ciphertext);
+    if (ciphertext.size() % 2 != 0) fail("hex text of odd length");
     const std::vector<unsigned char> tag_bytes = bytes_from_hex(tag);
-    if (ciphertext_bytes.size() != length) fail("length does not match the ciphertext");
-    DecryptedText result{false, std::string(ciphertext_bytes.size(), '\0')};
-    if (tag_bytes.size() != gcm_tag_bytes) return result;
+    if (ciphertext.size() / 2 != length) fail("length does not match the ciphertext");
+    if (tag_bytes.size() != gcm_tag_bytes) {
+        (void)bytes_from_hex(ciphertext);
+        return {false, std::string(ciphertext.size() / 2, '\0')};
+    }
     GcmTag expected{};
     std::copy(tag_bytes.begin(), tag_bytes.end(), expected.begin());
-    std::optional<std::string> plaintext =
-        gcm_open(digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
-                 associated_data(), ciphertext_bytes, expected);
-    if (!plaintext) return result;
+    GcmPass pass(false, digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
+                 associated_data());
+    // Plaintext that is not authenticated until the end: wiped if dropped.
+    Wiped<std::string> plaintext;
+    reserve_large_text(*plaintext, ciphertext.size() / 2);
+    Wiped<std::array<unsigned char, piece_bytes>> piece;
+    std::array<unsigned char, piece_bytes> input;
+    for (std::string_view rest = ciphertext; !rest.empty(); rest.remove_prefix(std::min(rest.size(), 2 * piece_bytes))) {
+        const std::string_view hex = rest.substr(0, 2 * piece_bytes);
+        decode_hex(hex, input.data());
+        pass.update(ByteView(input.data(), hex.size() / 2), piece->data());
+        plaintext->append(reinterpret_cast<const char*>(piece->data()), hex.size() / 2);
+    }
+    if (!pass.finish_open(expected)) return {false, std::string(ciphertext.size() / 2, '\0')};
     if (!is_utf8(*plaintext)) fail("decrypted text is not UTF-8");
-    return {true, std::move(*plaintext)};
+    return {true, plaintext.release()};
 }
 
 }  // namespace tq

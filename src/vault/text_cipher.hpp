@@ -26,6 +26,13 @@ struct EncryptedText {
     std::string length;               // the plaintext's byte length in decimal
 };
 
+// The three texts stored beside a ciphertext.
+struct EncryptionFields {
+    std::string initialisation_text;
+    std::string tag;
+    std::string length;
+};
+
 struct DecryptedText {
     bool tag_matched;
     // The plaintext, or as many NUL characters as the length when the tag
@@ -37,6 +44,12 @@ struct DecryptedText {
 // from a fresh initialisation text.
 [[nodiscard]] EncryptedText encrypt_text(RandomSource& random, std::string_view key_material,
                                          std::string_view plaintext);
+
+// The same with the ciphertext's hex text appended to `ciphertext`, a piece
+// at a time: a vault of a hundred megabytes goes straight into its file's
+// text and is never held as ciphertext bytes, hex and a copy at once.
+[[nodiscard]] EncryptionFields encrypt_text_appending(std::string& ciphertext, RandomSource& random,
+                                                      std::string_view key_material, std::string_view plaintext);
 
 // The inverse. A wrong key, text or tag gives tag_matched false; text that is
 // not hex, a length other than the ciphertext's byte count, or a plaintext

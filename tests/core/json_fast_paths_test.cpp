@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "core/failure.hpp"
 #include "core/json_rules.hpp"
 #include "core/quick_json.hpp"
 
@@ -31,15 +32,15 @@ bool same_value(const Json& a, const Json& b) {
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-TEST(QuickJson, ReadsWhatItTakesAsTheLibraryDoes) {
+TEST(JsonReader, ReadsWhatItTakesAsTheLibraryDoes) {
     const std::string texts[] = {
         R"({"passwords":[{"title":"t","encrypted":{"ciphertext":"00ff","iv":"ab","tag":"cd","len":"2"},"uid":"u"}]})",
         " \t\r\n{ \"a\" : [ 1 , 2 ] , \"b\" : { } , \"c\" : [ ] } \n",
         R"({"a":1,"b":2,"a":3})",
         R"({"a":{"x":[1,2]},"b":0,"a":[]})",
         R"([0,-0,1,-1,123456789012345678,-123456789012345678])",
-        R"([1234567890123456789,18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809])",
-        R"([1.0,1e5,1E+5,-0.0,0.5e-3,2.5E-300,100000000000000000000000])",
+        R"([1234567890123456789,18446744073709551615,-9223372036854775808])",
+        R"([1.0,1e5,1E+5,-0.0,0.5e-3,2.5E-300,1e23])",
         R"(["","plain","\"\\\/\b\f\n\r\t","\u00e9\ud83d\udd11","h\u00e9"])",
         "[\"h\xc3\xa9 \xf0\x9f\x94\x91\",\"del \x7f\"]",
         "{\"cl\xc3\xa9\":1,\"k\\u00e9\":2}",
@@ -48,20 +49,17 @@ TEST(QuickJson, ReadsWhatItTakesAsTheLibraryDoes) {
         "42",
         "null",
         nested(deepest_json_nesting),
+        "\xef\xbb\xbf {\"a\":1}",  // a byte order mark, which the library skips
         "[\"" + std::string(1000, 'f') + "\",\"" + std::string(999, '0') + "\\n\"]",
     };
-    for (const std::string& text : texts) {
-        const std::optional<Json> quick = quick_parse_json(text);
-        ASSERT_TRUE(quick.has_value()) << text;
-        EXPECT_TRUE(same_value(*quick, Json::parse(text))) << text;
-        EXPECT_TRUE(same_value(parse_json(text), Json::parse(text))) << text;
-    }
+    for (const std::string& text : texts) EXPECT_TRUE(same_value(read_json_text(text), Json::parse(text))) << text;
 }
 
-TEST(QuickJson, LeavesEverythingElseToTheLibrary) {
+TEST(JsonReader, RefusesWhatTheLibraryRefuses) {
     const std::string texts[] = {
-        "\xef\xbb\xbf{}",  // a byte order mark, which the library skips
         "",
+        "\xef\xbb{}",
+        " \xef\xbb\xbf{}",
         " ",
         "{",
         "}",
@@ -88,11 +86,33 @@ TEST(QuickJson, LeavesEverythingElseToTheLibrary) {
         "\"ends in a backslash\\",
         "1e400",
         "[-1e400]",
-        nested(deepest_json_nesting + 1),
         "/* c */ 1",
+        std::string("[\"a\0b\"]", 7),
     };
-    for (const std::string& text : texts) EXPECT_FALSE(quick_parse_json(text).has_value()) << text;
-    EXPECT_TRUE(same_value(parse_json("\xef\xbb\xbf{\"a\":1}"), Json::parse("\xef\xbb\xbf{\"a\":1}")));
+    for (const std::string& text : texts) {
+        EXPECT_FALSE(Json::accept(text)) << text;
+        EXPECT_THROW((void)read_json_text(text), CommandFailure) << text;
+    }
+}
+
+// The library stops at a NUL byte where the value could end, and reads an
+// integer beyond 64 bits as a float whose digits differ: both are refused,
+// and so is nesting that would overflow a thread's stack later.
+TEST(JsonReader, RefusesWhatTheLibraryReadsLoosely) {
+    const std::string texts[] = {
+        nested(deepest_json_nesting + 1),
+        std::string("[\"a\"]\0junk", 10),
+        std::string("{}\0", 3),
+        std::string("1 \0 ", 4),
+        "[18446744073709551616]",
+        "[-9223372036854775809]",
+        "99999999999999999999",
+        R"({"n":100000000000000000000000})",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_TRUE(Json::accept(text)) << text;
+        EXPECT_THROW((void)read_json_text(text), CommandFailure) << text;
+    }
 }
 
 TEST(QuickJson, PlainTextRunsStopAtTheFirstByteJsonWouldNotHoldAsItStands) {

@@ -43,7 +43,9 @@ TEST(BridgeMessages, KeepsTheIdOfACallItCannotRead) {
         R"({"cmd":"get_sha256","args":{"data":)" + std::string(200, '[') + std::string(200, ']') + "}}";
     for (const std::string& text : std::vector<std::string>{
              R"({"id":3,"call":"invoke"})", posted(3, "invoke", "not json"), posted(3, "invoke", "[]"),
-             posted(3, "invoke", deep), posted(3, "invoke", R"({"cmd":"x",)")}) {
+             posted(3, "invoke", deep), posted(3, "invoke", R"({"cmd":"x",)"),
+             posted(3, "invoke", std::string(R"({"cmd":"get_random"})" "\0junk", 25)),
+             posted(3, "invoke", R"({"cmd":"get_sha512","args":{"data":[[18446744073709551616]]}})")}) {
         const auto message = parse_bridge_message(text);
         ASSERT_TRUE(message) << text;
         EXPECT_EQ(message->id, 3u);

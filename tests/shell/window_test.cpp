@@ -4,6 +4,7 @@
 // window's own properties, then closes the window.
 #include "shell/application.hpp"
 #include "shell/gtk_clipboard.hpp"
+#include "shell/start_failure.hpp"
 #include "support/command_output.hpp"
 #include "support/temp_folder.hpp"
 
@@ -167,7 +168,7 @@ TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
     seen.save_folder = save_folder.path().string();
     g_timeout_add(50, watch, &seen);
 
-    run_application(config, dispatcher, pool);
+    run_application(config, start.path(), dispatcher, pool);
     const ClipboardSeen seen_clipboard = clipboard.get();
 
     EXPECT_EQ(seen.windows, 1);
@@ -205,6 +206,41 @@ TEST(Window, OpensOneWindowAndCarriesPageCallsBothWays) {
     EXPECT_EQ(report["accepted_save"], answer((save_folder.path() / "out.tar.gz").string()));
     EXPECT_EQ(report["inner_size"], Json::array({1280, 800}));
     EXPECT_EQ(report["bridge_frozen"], true);
+}
+
+// What a message dialog showed.
+struct DialogSeen {
+    bool found = false;
+    std::string text;
+};
+
+// Reads the text of the message dialog once it shows, then closes it.
+gboolean read_message_dialog(gpointer data) {
+    auto& seen = *static_cast<DialogSeen*>(data);
+    for (GtkWindow* window : shown_windows()) {
+        if (!GTK_IS_MESSAGE_DIALOG(window)) continue;
+        gchar* shown = nullptr;
+        g_object_get(window, "text", &shown, nullptr);
+        seen = {true, shown ? shown : ""};
+        g_free(shown);
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CLOSE);
+        return G_SOURCE_REMOVE;
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+TEST(StartFailure, ShowsItsLineOnStandardErrorAndInADialog) {
+    const auto config = program_configuration(test_pages());
+    open_display(config);
+    DialogSeen seen;
+    g_timeout_add(50, read_message_dialog, &seen);
+    ::testing::internal::CaptureStderr();
+    report_start_failure(config, "cannot write the data folder /nowhere: Permission denied", true);
+    const std::string line = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(line, "tarvolin-quellars: cannot write the data folder /nowhere: Permission denied\n");
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, "tarvolin-quellars: cannot write the data folder /nowhere: Permission denied");
 }
 
 }  // namespace
