@@ -6,7 +6,7 @@
 // threads vary by more than the other steps cost, so steps_over_argon2id is
 // the steadier figure.
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "login/argon2id.hpp"
 #include "login/derivation_steps.hpp"
 #include "login/login_keys.hpp"

@@ -6,7 +6,7 @@
 // with Python's json module. Where the window is built, the same call as
 // the window's bridge receives it (its payload a JSON text in a JSON
 // string) is parsed too.
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #ifdef TQ_BENCH_BRIDGE
 #include "shell/bridge_messages.hpp"
 #endif

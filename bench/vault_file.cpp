@@ -9,7 +9,7 @@
 // process of its own: bench/run_vault_sizes.sh does, beside the plain peer.
 #include "vault/vault_file.hpp"
 #include "core/files.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "platform/context.hpp"
 #include "core/hex_text.hpp"
 #include "vault/login_fields.hpp"

@@ -4,7 +4,7 @@
 #include "core/failure.hpp"
 #include "core/file_descriptor.hpp"
 #include "core/file_faults.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "core/large_text.hpp"
 #include "core/unicode_text.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 
 namespace tq {
 namespace {

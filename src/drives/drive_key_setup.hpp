@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "core/working_directory.hpp"
 #include "platform/context.hpp"
 

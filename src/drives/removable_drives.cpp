@@ -1,7 +1,7 @@
 #include "drives/removable_drives.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "core/unicode_text.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "login/derivation_steps.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "login/escaped_text.hpp"
 #include "vault/digests.hpp"
 

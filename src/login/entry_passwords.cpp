@@ -1,7 +1,7 @@
 #include "login/entry_passwords.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "core/wiped.hpp"
 #include "login/utf16_xor.hpp"
 #include "core/decimal_text.hpp"

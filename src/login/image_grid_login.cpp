@@ -3,7 +3,7 @@
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "core/wiped.hpp"
 #include "drives/drive_key_lookup.hpp"
 #include "login/login_change.hpp"

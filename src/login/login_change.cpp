@@ -3,7 +3,7 @@
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "login/login_keys.hpp"
 #include "login/login_state.hpp"
 

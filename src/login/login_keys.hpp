@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/big_integer.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "login/login_state.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 
 namespace tq {
 

@@ -1,7 +1,7 @@
 #include "platform/lsblk_drive_listing.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "platform/child_process.hpp"
 
 #include <unistd.h>

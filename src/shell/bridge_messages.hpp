@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 
 namespace tq {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 
 namespace tq {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 
 namespace tq {
 

@@ -1,7 +1,7 @@
 #include "vault/digests.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "core/hex_text.hpp"
 
 #include <openssl/evp.h>

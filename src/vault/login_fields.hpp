@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "platform/random_source.hpp"
 
 namespace tq {

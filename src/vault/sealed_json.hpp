@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "platform/random_source.hpp"
 #include "vault/text_cipher.hpp"
 

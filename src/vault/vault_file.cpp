@@ -6,7 +6,7 @@
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "core/large_text.hpp"
 #include "core/wiped.hpp"
 #include "core/decimal_text.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "platform/context.hpp"
 
 namespace tq {

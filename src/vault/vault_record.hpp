@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
-#include "core/quick_json.hpp"
+#include "core/json_text.hpp"
+#include "core/json_text.hpp"
 
 namespace tq {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "support/account_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "vault/digests.hpp"

@@ -2,7 +2,7 @@
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "data/account_records.hpp"
 #include "archive/archive_import.hpp"
 #include "support/account_fixture.hpp"

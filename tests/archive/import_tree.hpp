@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive_fixtures.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "support/account_fixture.hpp"
 #include "support/tree_snapshot.hpp"
 

@@ -1,6 +1,6 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "data/account_records.hpp"
 #include "support/account_fixture.hpp"
 #include "support/test_services.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_services.hpp"
 

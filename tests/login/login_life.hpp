@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "headless_driver.hpp"
 #include "support/temp_folder.hpp"
 #include "support/tree_snapshot.hpp"

@@ -1,5 +1,5 @@
 #include "core/failure.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "drives/removable_drives.hpp"
 #include "platform/folder_drive_listing.hpp"
 #include "platform/lsblk_drive_listing.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "headless_driver.hpp"
 #include "platform/context.hpp"
 #include "support/temp_folder.hpp"

@@ -1,4 +1,4 @@
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "vault/digests.hpp"
 
 #include <gtest/gtest.h>

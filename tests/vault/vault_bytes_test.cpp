@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "support/account_fixture.hpp"
 #include "vault/digests.hpp"
 

@@ -1,6 +1,6 @@
 #include "kill_loop/account.hpp"
 
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "kill_loop/records.hpp"
 
 #include <cstddef>

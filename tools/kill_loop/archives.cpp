@@ -1,7 +1,7 @@
 #include "kill_loop/archives.hpp"
 
 #include "core/account_paths.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "vault/text_cipher.hpp"
 
 #include <archive.h>

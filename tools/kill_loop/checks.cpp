@@ -2,7 +2,7 @@
 
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
-#include "core/json_rules.hpp"
+#include "core/json_text.hpp"
 #include "kill_loop/archives.hpp"
 #include "kill_loop/records.hpp"
 #include "vault/vault_file.hpp"

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The rules records follow on JSON values: kinds, ordered keys, look-ups,
+// and the kind words of argument errors. Text in and out is json_text.
+
 namespace tq {
 
 // Every record keeps its keys in insertion order.
@@ -15,20 +18,6 @@ using Json = nlohmann::ordered_json;
 // copying and comparing a value recurse once per level, so a text nested a
 // few hundred thousand levels deep would overflow a thread's stack.
 inline constexpr std::size_t deepest_json_nesting = 128;
-
-// Parses one JSON value; white space around it is allowed, anything else
-// (including a NUL byte, text that is not UTF-8, an integer beyond 64 bits,
-// or nesting deeper than deepest_json_nesting) ends the command.
-[[nodiscard]] Json parse_json(std::string_view text);
-
-// Parses a record that keys are set in: a JSON object, else it fails.
-[[nodiscard]] Json parse_object(std::string_view text);
-
-// Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is.
-[[nodiscard]] std::string compact(const Json& value);
-
-// Appends the compact text of a value, for texts built from several values.
-void append_compact(std::string& text, const Json& value);
 
 // Only the JSON boolean true counts as true.
 [[nodiscard]] bool is_true(const Json& value);

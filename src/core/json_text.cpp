@@ -1,8 +1,10 @@
-#include "core/quick_json.hpp"
+#include "core/json_text.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -464,6 +466,104 @@ std::vector<JsonMember> read_object_members(std::string_view text, std::size_t d
 
 std::vector<std::string_view> read_array_elements(std::string_view text, std::size_t depth) {
     return JsonReader(text, depth).read_elements();
+}
+
+namespace {
+
+// A string in quotes. Any other text (escapes, UTF-8, and the refusal of
+// text that is not UTF-8) is left to the library's serializer, so the
+// result is the library's compact text byte for byte.
+void append_string(std::string& text, const std::string& value) {
+    if (plain_json_text_length(value) != value.size()) {
+        text += Json(value).dump();
+        return;
+    }
+    text.push_back('"');
+    text += value;
+    text.push_back('"');
+}
+
+template <class Integer>
+void append_decimal(std::string& text, Integer value) {
+    char digits[24];
+    text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
+
+// The compact text's length as far as it is cheap to know: exact for
+// structure and plain texts, a fair guess for numbers and escaped texts.
+// The text is then laid out once instead of growing by doubling, which for
+// a record of megabytes costs copies and fresh pages.
+std::size_t compact_length_guess(const Json& value) {
+    constexpr std::size_t number_guess = 20;
+    switch (value.type()) {
+    case Json::value_t::object: {
+        std::size_t length = 2 + value.size();
+        for (const auto& [key, member_value] : value.get_ref<const Json::object_t&>()) {
+            length += key.size() + 3 + compact_length_guess(member_value);
+        }
+        return length;
+    }
+    case Json::value_t::array: {
+        std::size_t length = 2 + value.size();
+        for (const Json& element : value.get_ref<const Json::array_t&>()) length += compact_length_guess(element);
+        return length;
+    }
+    case Json::value_t::string: return value.get_ref<const std::string&>().size() + 2;
+    case Json::value_t::boolean: return 5;
+    case Json::value_t::null: return 4;
+    default: return number_guess;
+    }
+}
+
+}  // namespace
+
+Json parse_json(std::string_view text) { return read_json_text(text); }
+
+void append_compact(std::string& text, const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        text.push_back('{');
+        const char* separator = "";
+        for (const auto& [key, member_value] : value.get_ref<const Json::object_t&>()) {
+            text += separator;
+            separator = ",";
+            append_string(text, key);
+            text.push_back(':');
+            append_compact(text, member_value);
+        }
+        text.push_back('}');
+        return;
+    }
+    case Json::value_t::array: {
+        text.push_back('[');
+        const char* separator = "";
+        for (const Json& element : value.get_ref<const Json::array_t&>()) {
+            text += separator;
+            separator = ",";
+            append_compact(text, element);
+        }
+        text.push_back(']');
+        return;
+    }
+    case Json::value_t::string: append_string(text, value.get_ref<const std::string&>()); return;
+    case Json::value_t::number_integer: append_decimal(text, value.get<std::int64_t>()); return;
+    case Json::value_t::number_unsigned: append_decimal(text, value.get<std::uint64_t>()); return;
+    case Json::value_t::boolean: text += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: text += "null"; return;
+    default: text += value.dump();
+    }
+}
+
+std::string compact(const Json& value) {
+    std::string text;
+    reserve_large_text(text, compact_length_guess(value));
+    append_compact(text, value);
+    return text;
+}
+Json parse_object(std::string_view text) {
+    Json value = parse_json(text);
+    if (!value.is_object()) fail("not a JSON object");
+    return value;
 }
 
 }  // namespace tq

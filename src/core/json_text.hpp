@@ -5,7 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/json_rules.hpp"
+#include "core/json_values.hpp"
+
+// JSON text in and out: the reader and the compact writer every record and
+// page call goes through. bench/json_text.cpp measures both against the
+// library's own parse and dump.
 
 namespace tq {
 
@@ -43,5 +47,19 @@ struct JsonMember {
 // The length of the text's leading run of bytes that a JSON string holds as
 // they stand: printable ASCII other than the quote and the backslash.
 [[nodiscard]] std::size_t plain_json_text_length(std::string_view text);
+
+// Parses one JSON value; white space around it is allowed, anything else
+// (including a NUL byte, text that is not UTF-8, an integer beyond 64 bits,
+// or nesting deeper than deepest_json_nesting) ends the command.
+[[nodiscard]] Json parse_json(std::string_view text);
+
+// Parses a record that keys are set in: a JSON object, else it fails.
+[[nodiscard]] Json parse_object(std::string_view text);
+
+// Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is.
+[[nodiscard]] std::string compact(const Json& value);
+
+// Appends the compact text of a value, for texts built from several values.
+void append_compact(std::string& text, const Json& value);
 
 }  // namespace tq

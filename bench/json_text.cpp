@@ -1,0 +1,63 @@
+// The JSON unit's reader and compact writer against the library's own
+// parse and dump, on a vault-shaped record: long hex and base64 texts, a
+// few escaped and non-ASCII texts, small integers. Both sides give the same
+// value and the same bytes; what differs is the time.
+#include "core/json_text.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using tq::Json;
+
+Json vault_shaped_record(int entries) {
+    Json logins = Json::array();
+    for (int n = 0; n < entries; ++n) {
+        logins.push_back(Json{{"id", std::to_string(n)},
+                              {"site", "example-" + std::to_string(n) + ".org"},
+                              {"user", "n\xC3\xA4me \"" + std::to_string(n) + "\""},
+                              {"passLength", 16},
+                              {"encrypted", {{"ciphertext", std::string(512, 'a')},
+                                             {"iv", std::string(24, 'b')},
+                                             {"tag", std::string(32, 'c')},
+                                             {"len", "256"}}},
+                              {"image", std::string(2048, 'Q')}});
+    }
+    return Json{{"passwords", std::move(logins)}, {"notes", Json::array({"line\nbreak", "plain"})}};
+}
+
+const std::string& record_text() {
+    static const std::string text = tq::compact(vault_shaped_record(2000));
+    return text;
+}
+
+void ReadWithJsonText(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(tq::parse_json(record_text()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_text().size()));
+}
+
+void ReadWithLibrary(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(record_text()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_text().size()));
+}
+
+void WriteWithJsonText(benchmark::State& state) {
+    const Json record = vault_shaped_record(2000);
+    for (auto _ : state) benchmark::DoNotOptimize(tq::compact(record));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_text().size()));
+}
+
+void WriteWithLibrary(benchmark::State& state) {
+    const Json record = vault_shaped_record(2000);
+    for (auto _ : state) benchmark::DoNotOptimize(record.dump());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_text().size()));
+}
+
+}  // namespace
+
+BENCHMARK(ReadWithJsonText)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadWithLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteWithJsonText)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteWithLibrary)->Unit(benchmark::kMillisecond);
