@@ -1,4 +1,4 @@
-// Runs the installed programs as a person or a desktop would, each as its
+// Runs the built programs as a person or a desktop would, each as its
 // own process under the virtual display: the program (and a build of it
 // whose page copies a text at once), its launcher and the headless driver.
 // Every child gets its own home, data and cache folders.
@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
