@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/failure.hpp"
 #include "core/json_text.hpp"
 #include "support/account_fixture.hpp"
 #include "vault/digests.hpp"
@@ -41,28 +42,19 @@ public:
     [[nodiscard]] std::string read() { return read_vault(vault_key, secure_key, context()).text; }
 };
 
-struct FixtureCase {
-    const char* record;
-    // The fixtures' name before "_credentials.json", "_profile.json" and
-    // "_opened.json"; a record that cannot be read back has no opened text.
-    const char* expected;
-    bool readable;
-};
-
 TEST(VaultBytes, WriteAndReadGiveTheSameBytesAsBefore) {
-    const FixtureCase cases[] = {
-        {"varied_vault_record.json", "varied_vault", true},
-        {"odd_vault_record.json", "odd_vault", false},
-    };
-    for (const auto& [record, expected, readable] : cases) {
-        StoredBytes account;
-        account.write(fixture_text(record));
-        EXPECT_EQ(account.credentials_text(), fixture_text(std::string(expected) + "_credentials.json")) << record;
-        EXPECT_EQ(account.profile_text(), fixture_text(std::string(expected) + "_profile.json")) << record;
-        if (readable) {
-            EXPECT_EQ(account.read(), fixture_text(std::string(expected) + "_opened.json")) << record;
-        }
-    }
+    StoredBytes account;
+    account.write(fixture_text("varied_vault_record.json"));
+    EXPECT_EQ(account.credentials_text(), fixture_text("varied_vault_credentials.json"));
+    EXPECT_EQ(account.profile_text(), fixture_text("varied_vault_profile.json"));
+    EXPECT_EQ(account.read(), fixture_text("varied_vault_opened.json"));
+}
+
+// A record holding logins that could not be read back is refused before
+// anything is written.
+TEST(VaultBytes, ARecordThatCannotBeReadBackIsNotWritten) {
+    StoredBytes account;
+    EXPECT_THROW(account.write(fixture_text("odd_vault_record.json")), CommandFailure);
 }
 
 // A vault of 3,000 entries of every kind, its stored record many times the
