@@ -17,12 +17,16 @@ constexpr std::size_t large_text_bytes = 2 * huge_page_bytes;
 void reserve_large_text(std::string& text, std::size_t size) {
     text.reserve(size);
     if (text.capacity() < large_text_bytes) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
-    const std::uintptr_t first = (start + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
-    const std::uintptr_t last = (start + text.capacity()) & ~(huge_page_bytes - 1);
+    char* const begin = text.data();
+    // The room's whole huge pages: from the first huge-page boundary in it
+    // to the last one.
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::size_t lead = (huge_page_bytes - start % huge_page_bytes) % huge_page_bytes;
+    if (text.capacity() <= lead) return;
+    const std::size_t whole = (text.capacity() - lead) / huge_page_bytes * huge_page_bytes;
     // Only advice: where the kernel has no huge pages to give, the room
     // stays as it is.
-    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (whole > 0) (void)::madvise(begin + lead, whole, MADV_HUGEPAGE);
 }
 
 }  // namespace tq
