@@ -13,6 +13,8 @@
 #include "headless_driver.hpp"
 #include "platform/folder_drive_listing.hpp"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +76,6 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     tq::HeadlessDriver driver(std::filesystem::current_path(), std::move(services), tq::command_table, settings);
-    driver.run_lines(std::cin, std::cout, concurrent);
+    driver.run_lines(STDIN_FILENO, std::cout, concurrent);
     return EXIT_SUCCESS;
 }
