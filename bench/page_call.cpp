@@ -102,7 +102,8 @@ void BM_DriverPageCall(benchmark::State& state) {
 BENCHMARK(BM_DriverPageCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ParseCallLine(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(tq::parse_json(call_line()));
+    const std::string& line = call_line();
+    for (auto _ : state) benchmark::DoNotOptimize(tq::parse_json(line));
     set_bytes(state);
 }
 BENCHMARK(BM_ParseCallLine)->Unit(benchmark::kMillisecond);

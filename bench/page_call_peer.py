@@ -3,11 +3,13 @@
 
     page_call_peer.py line FILE   writes the call line of bench/page_call.cpp
     page_call_peer.py read        reads one line from standard input and
-                                  parses it with the json module, then the
-                                  same call as the window's bridge gets it;
+                                  parses it with the json module, then
+                                  parses it and the same call as the
+                                  window's bridge gets it five times more;
                                   prints the times
 """
 import json
+import statistics
 import sys
 import time
 
@@ -44,17 +46,27 @@ def main():
     call = json.loads(line)
     parsed = time.perf_counter()
     text = line.decode()
-    text_start = time.perf_counter()
-    json.loads(text)
-    text_end = time.perf_counter()
     message = compact({"id": 1, "call": "invoke", "payload": compact(call)})
-    bridge_start = time.perf_counter()
-    envelope = json.loads(message)
-    json.loads(envelope["payload"])
-    bridge_end = time.perf_counter()
-    print(f"peer page call ({len(line) / (1 << 20):.1f} MB line): read {(read - start) * 1e3:.0f} ms, "
-          f"parse {(parsed - read) * 1e3:.0f} ms (of the line decoded already: {(text_end - text_start) * 1e3:.0f} ms); "
-          f"bridge message parse {(bridge_end - bridge_start) * 1e3:.0f} ms")
+    # Then each parse again, with the process warm, as the benchmark's own
+    # repetitions run: the median of five.
+    line_times, text_times, bridge_times = [], [], []
+    for _ in range(5):
+        line_times.append(timed(lambda: json.loads(line)))
+        text_times.append(timed(lambda: json.loads(text)))
+        bridge_times.append(timed(lambda: json.loads(json.loads(message)["payload"])))
+    print(f"peer page call ({len(line) / (1 << 20):.1f} MB line): first read {(read - start) * 1e3:.0f} ms, "
+          f"first parse {(parsed - read) * 1e3:.0f} ms; warm medians: parse {median_ms(line_times)} ms "
+          f"(of the line decoded already: {median_ms(text_times)} ms), bridge message parse {median_ms(bridge_times)} ms")
+
+
+def timed(step):
+    start = time.perf_counter()
+    step()
+    return time.perf_counter() - start
+
+
+def median_ms(times):
+    return f"{statistics.median(times) * 1e3:.0f}"
 
 
 if __name__ == "__main__":

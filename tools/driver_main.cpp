@@ -16,6 +16,8 @@
 #include "platform/data_folder_lock.hpp"
 #include "platform/folder_drive_listing.hpp"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -89,6 +91,6 @@ int main(int argc, char** argv) {
     }
     tq::HeadlessDriver driver(start, std::move(services), tq::command_table, settings);
     driver.context().folder_lock = std::move(lock);
-    driver.run_lines(std::cin, std::cout, concurrent);
+    driver.run_lines(STDIN_FILENO, std::cout, concurrent);
     return EXIT_SUCCESS;
 }

@@ -1,9 +1,15 @@
 #include "headless_driver.hpp"
 #include "core/failure.hpp"
+#include "core/large_text.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 namespace tq {
 namespace {
@@ -46,6 +52,50 @@ Json call_of(const std::string& line) {
     return call;
 }
 
+// Reads the lines of a file in large blocks: a page call that carries a
+// whole vault is a line of megabytes.
+class BlockLineReader {
+public:
+    explicit BlockLineReader(int input) : input_(input), block_(block_bytes) {}
+
+    // The next line, without its line break; false at the end of the input.
+    // A last line without a break counts; a read error ends the input.
+    [[nodiscard]] bool next(std::string& line) {
+        line.clear();
+        while (true) {
+            const char* begin = block_.data() + start_;
+            const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+            if (newline != nullptr) {
+                append_large_text(line, std::string_view(begin, static_cast<std::size_t>(newline - begin)));
+                start_ += static_cast<std::size_t>(newline - begin) + 1;
+                return true;
+            }
+            append_large_text(line, std::string_view(begin, end_ - start_));
+            start_ = end_ = 0;
+            if (ended_ || !fill()) return !line.empty();
+        }
+    }
+
+private:
+    static constexpr std::size_t block_bytes = std::size_t{1} << 20;
+
+    [[nodiscard]] bool fill() {
+        ssize_t got = 0;
+        do {
+            got = ::read(input_, block_.data(), block_.size());
+        } while (got < 0 && errno == EINTR);
+        ended_ = got <= 0;
+        end_ = ended_ ? 0 : static_cast<std::size_t>(got);
+        return !ended_;
+    }
+
+    int input_;
+    std::vector<char> block_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool ended_ = false;
+};
+
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services,
@@ -55,7 +105,7 @@ HeadlessDriver::HeadlessDriver(const std::filesystem::path& start_folder, Platfo
 HeadlessDriver::~HeadlessDriver() { pool_.leave(); }
 
 void HeadlessDriver::start_line(const std::string& line, std::function<void(const std::string&)> written) {
-    const Json call = call_of(line);
+    Json call = call_of(line);
     if (call.is_null()) return written(output_line(Json{{"invalid_line", line}}));
     auto outcome = std::make_shared<Outcome>();
     auto ended = [this, outcome, written = std::move(written), id = call.value("id", Json())] {
@@ -73,9 +123,10 @@ void HeadlessDriver::start_line(const std::string& line, std::function<void(cons
         std::lock_guard guard(lock_);
         ++running_;
     }
+    const auto arguments = call.find("args");
     dispatcher_.invoke_handler(PageCall{
         .name = call["cmd"].get<std::string>(),
-        .arguments = call.value("args", Json()),
+        .arguments = arguments == call.end() ? Json() : std::move(*arguments),
         .reply = recording_channel(outcome, std::move(ended)),
     });
 }
@@ -88,13 +139,23 @@ std::string HeadlessDriver::run_line(const std::string& line) {
 }
 
 void HeadlessDriver::run_lines(std::istream& input, std::ostream& output, bool concurrent) {
+    run_all([&input](std::string& line) { return static_cast<bool>(std::getline(input, line)); }, output, concurrent);
+}
+
+void HeadlessDriver::run_lines(int input, std::ostream& output, bool concurrent) {
+    BlockLineReader reader(input);
+    run_all([&reader](std::string& line) { return reader.next(line); }, output, concurrent);
+}
+
+void HeadlessDriver::run_all(const std::function<bool(std::string&)>& next_line, std::ostream& output,
+                             bool concurrent) {
     std::mutex output_lock;
     auto write = [&](const std::string& text) {
         std::lock_guard guard(output_lock);
         output << text << std::endl;
     };
     std::string line;
-    while (std::getline(input, line)) {
+    while (next_line(line)) {
         if (line.empty()) continue;
         if (concurrent)
             start_line(line, write);

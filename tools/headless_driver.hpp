@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <span>
@@ -32,10 +33,14 @@ public:
     // each call starting as soon as it is read and its line written when
     // it ends, in whatever order calls end; returns when all have ended.
     void run_lines(std::istream& input, std::ostream& output, bool concurrent);
+    // The same for the lines of a file descriptor, read in large blocks.
+    void run_lines(int input, std::ostream& output, bool concurrent);
 
     [[nodiscard]] Context& context() { return context_; }
 
 private:
+    // Runs the lines that next_line gives until it gives none.
+    void run_all(const std::function<bool(std::string&)>& next_line, std::ostream& output, bool concurrent);
     // Starts the call of one line; `written` gets its output line once.
     void start_line(const std::string& line, std::function<void(const std::string&)> written);
 

@@ -11,7 +11,8 @@ struct TakenArgument {
     std::optional<std::string> error;
 };
 
-TakenArgument take_argument(const CommandRow& row, const Json& arguments) {
+// The string is moved out: a page's whole vault travels as one argument.
+TakenArgument take_argument(const CommandRow& row, Json& arguments) {
     const std::string name(row.argument);
     const std::string command(row.name);
     const auto prefix = "invalid args `" + name + "` for command `" + command + "`: ";
@@ -19,7 +20,7 @@ TakenArgument take_argument(const CommandRow& row, const Json& arguments) {
     if (!arguments.is_object() || found == arguments.end())
         return {{}, prefix + "command " + command + " missing required key " + name};
     if (!found->is_string()) return {{}, prefix + "invalid type: " + kind_word(*found) + ", expected a string"};
-    return {found->get<std::string>(), std::nullopt};
+    return {std::move(found->get_ref<std::string&>()), std::nullopt};
 }
 
 bool stands_in_role(FolderRole role, const WorkingDirectory& here) {
@@ -45,11 +46,11 @@ void Dispatcher::invoke_handler(PageCall call) {
     Json arguments = row->body.takes_argument ? std::move(call.arguments) : Json();
     Reply reply(std::move(call.reply));
     pool_.start([this, row = *row, arguments = std::move(arguments),
-                 reply = std::move(reply)] { command_task(row, arguments, reply); },
+                 reply = std::move(reply)]() mutable { command_task(row, arguments, reply); },
                 uses_data_folder(row->role));
 }
 
-void Dispatcher::command_task(const CommandRow& row, const Json& arguments, const Reply& reply) {
+void Dispatcher::command_task(const CommandRow& row, Json& arguments, const Reply& reply) {
     run_guarded([&] {
         TakenArgument argument;
         if (row.body.takes_argument) {

@@ -27,7 +27,7 @@ public:
     void invoke_handler(PageCall call);
 
 private:
-    void command_task(const CommandRow& row, const Json& arguments, const Reply& reply);
+    void command_task(const CommandRow& row, Json& arguments, const Reply& reply);
 
     Context& context_;
     TaskPool& pool_;

@@ -1,6 +1,12 @@
 #include "core/json_text.hpp"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +28,12 @@ constexpr std::size_t safe_integer_digits = 18;
 
 constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
 
+// The most bytes one character takes in UTF-8.
+constexpr std::size_t longest_utf8 = 4;
+
+// A run of plain bytes in a text that is copied as a block of this size.
+constexpr std::size_t short_run = 16;
+
 bool is_plain_byte(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\'; }
 
 // Eight bytes at a time: whether any byte of the word is not plain. Each
@@ -37,11 +49,22 @@ constexpr std::uint64_t any_byte_equal(std::uint64_t word, unsigned char byte) {
     return any_byte_below(word ^ (every_byte * byte), 1);
 }
 
-bool has_special_byte(const char* bytes) {
+// The special bytes of an eight-byte word, each marked by its high bit. A
+// mark can be false only in a byte above a true one, so the lowest mark is
+// always the first special byte.
+std::uint64_t special_bytes(const char* bytes) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
-    return ((word & high_bits) | any_byte_below(word, 0x20) | any_byte_equal(word, '"') | any_byte_equal(word, '\\')) !=
-           0;
+    return (word & high_bits) | any_byte_below(word, 0x20) | any_byte_equal(word, '"') | any_byte_equal(word, '\\');
+}
+
+// Where in the word the first marked byte lies.
+std::size_t first_marked_byte(std::uint64_t marks) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+    }
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -123,9 +146,50 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
     return length;
 }
 
+// A decoded text written straight into its string's bytes and cut to what
+// was written at the end. The string is sized ahead twice at a time; once it
+// has grown long, its whole room is taken at once, up to the most the rest
+// of the input can give (escapes only shorten a text), so that a text of
+// megabytes is not copied each time it doubles. Large room is offered huge
+// pages, and room never written costs no memory.
+class DecodedText {
+public:
+    DecodedText(std::string& text, std::size_t most) : text_(text), most_(most) { text_.clear(); }
+
+    // Where the next `count` bytes go.
+    [[nodiscard]] char* room(std::size_t count) {
+        const std::size_t needed = written_ + count;
+        if (needed > text_.size()) grow(needed);
+        return text_.data() + written_;
+    }
+
+    // What has been written up to `end`, a position in the last room.
+    void finish_piece(const char* end) { written_ = static_cast<std::size_t>(end - text_.data()); }
+    void finish(const char* end) {
+        finish_piece(end);
+        text_.resize(written_);
+    }
+
+private:
+    static constexpr std::size_t long_text = std::size_t{64} << 10;
+
+    void grow(std::size_t needed) {
+        if (needed > text_.capacity()) {
+            const std::size_t wanted = text_.capacity() < long_text ? 2 * text_.capacity() : most_;
+            reserve_large_text(text_, std::max(needed, wanted));
+        }
+        text_.resize(std::min(text_.capacity(), std::max(needed, 2 * text_.size())));
+    }
+
+    std::string& text_;
+    std::size_t most_;
+    std::size_t written_ = 0;
+};
+
 class JsonReader {
 public:
-    JsonReader(std::string_view text, std::size_t depth) : text_(text), depth_(depth) {
+    JsonReader(std::string_view text, std::size_t depth, LoneSurrogates lone_surrogates = LoneSurrogates::refused)
+        : text_(text), depth_(depth), lone_surrogates_(lone_surrogates) {
         // Only the very first bytes of a document may be a byte order
         // mark, as the library takes it.
         if (depth == 0 && text_.starts_with(byte_order_mark)) at_ = byte_order_mark.size();
@@ -283,74 +347,96 @@ private:
     // of plain bytes are copied whole; a text that is nothing else is
     // taken in one copy.
     void read_string(std::string& text) {
-        const std::size_t start = ++at_;
+        ++at_;
         std::size_t run = plain_json_text_length(text_.substr(at_));
         if (at_ + run < text_.size() && text_[at_ + run] == '"') {
             text.assign(text_.data() + at_, run);
             at_ += run + 1;
             return;
         }
-        // Room for the whole text at once: a long text full of escapes
-        // (a page's record sent as one argument) would otherwise be copied
-        // each time it outgrew its buffer.
-        reserve_large_text(text, string_end(start) - start);
+        DecodedText decoded(text, text_.size() - at_);
         while (true) {
-            text.append(text_.data() + at_, run);
+            // Room for the run and for what one escape or sequence writes.
+            char* out = decoded.room(std::max(run, short_run) + longest_utf8);
+            // A short run, the common case in a text full of escapes, is
+            // copied as a fixed block (the bytes past it are written over
+            // or cut off later): a copy of any length is a call.
+            if (run <= short_run && at_ + short_run <= text_.size())
+                std::memcpy(out, text_.data() + at_, short_run);
+            else
+                std::memcpy(out, text_.data() + at_, run);
+            out += run;
             at_ += run;
             if (at_ == text_.size()) malformed();
             const auto byte = static_cast<unsigned char>(text_[at_]);
             if (byte == '"') {
                 ++at_;
+                decoded.finish(out);
                 return;
             }
             if (byte == '\\')
-                read_escape(text);
+                out = write_character(read_escape(), out);
             else if (byte < 0x20)
                 malformed();
             else
-                read_utf8_sequence(text);
+                out = copy_utf8_sequence(out);
+            decoded.finish_piece(out);
             run = plain_json_text_length(text_.substr(at_));
         }
     }
 
-    void read_escape(std::string& text) {
+    static char* write_character(char32_t character, char* out) {
+        if (character >= 0x80) return out + write_utf8(character, out);
+        *out = static_cast<char>(character);
+        return out + 1;
+    }
+
+    // The character an escape stands for.
+    [[nodiscard]] char32_t read_escape() {
         if (at_ + 1 >= text_.size()) malformed();
         const char kind = text_[at_ + 1];
         at_ += 2;
         switch (kind) {
-        case '"': text.push_back('"'); return;
-        case '\\': text.push_back('\\'); return;
-        case '/': text.push_back('/'); return;
-        case 'b': text.push_back('\b'); return;
-        case 'f': text.push_back('\f'); return;
-        case 'n': text.push_back('\n'); return;
-        case 'r': text.push_back('\r'); return;
-        case 't': text.push_back('\t'); return;
-        case 'u': return read_escaped_unit(text);
+        case '"': return '"';
+        case '\\': return '\\';
+        case '/': return '/';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case 'u': return read_escaped_unit();
         default: malformed();
         }
     }
 
     // \uXXXX, and for a high surrogate the \uXXXX of its low partner,
-    // which must follow; a surrogate without its partner is refused.
-    void read_escaped_unit(std::string& text) {
+    // which must follow. A surrogate without its partner is refused, or
+    // read as U+FFFD where the reader was asked to; an escape after a lone
+    // high surrogate is then read on its own.
+    [[nodiscard]] char32_t read_escaped_unit() {
+        constexpr char32_t replacement = 0xFFFD;
         const std::optional<std::uint32_t> unit = hex_unit(text_, at_);
         if (!unit) malformed();
         at_ += 4;
-        if (*unit >= 0xDC00 && *unit <= 0xDFFF) malformed();
-        if (*unit < 0xD800 || *unit > 0xDBFF) return append_utf8(text, *unit);
-        if (text_.substr(at_, 2) != "\\u") malformed();
-        const std::optional<std::uint32_t> low = hex_unit(text_, at_ + 2);
-        if (!low || *low < 0xDC00 || *low > 0xDFFF) malformed();
-        at_ += 6;
-        append_utf8(text, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+        if (*unit < 0xD800 || *unit > 0xDFFF) return *unit;
+        const bool high = *unit <= 0xDBFF;
+        const std::optional<std::uint32_t> low =
+            high && text_.substr(at_, 2) == "\\u" ? hex_unit(text_, at_ + 2) : std::nullopt;
+        if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+            at_ += 6;
+            return 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+        }
+        if (lone_surrogates_ != LoneSurrogates::replaced) malformed();
+        return replacement;
     }
 
-    void read_utf8_sequence(std::string& text) {
+    [[nodiscard]] char* copy_utf8_sequence(char* out) {
         const std::size_t length = utf8_sequence_length(text_, at_);
         if (length == 0) malformed();
-        text.append(text_.data() + at_, length);
+        std::memcpy(out, text_.data() + at_, length);
         at_ += length;
+        return out + length;
     }
 
     // Small integers are read here with the library's kinds: unsigned when
@@ -445,20 +531,43 @@ private:
 
     std::string_view text_;
     std::size_t depth_;
+    LoneSurrogates lone_surrogates_;
     std::size_t at_ = 0;
 };
 
 }  // namespace
 
 std::size_t plain_json_text_length(std::string_view text) {
-    constexpr std::size_t word_bytes = sizeof(std::uint64_t);
     std::size_t length = 0;
-    while (length + word_bytes <= text.size() && !has_special_byte(text.data() + length)) length += word_bytes;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a signed comparison with 0x20 finds the
+    // control characters and, as negative, every byte from 0x80 at once.
+    constexpr std::size_t block_bytes = 16;
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; length + block_bytes <= text.size(); length += block_bytes) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + length));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
+                                             _mm_cmplt_epi8(block, space));
+        const auto marks = static_cast<unsigned>(_mm_movemask_epi8(special));
+        if (marks != 0) return length + static_cast<std::size_t>(std::countr_zero(marks));
+    }
+#endif
+    constexpr std::size_t word_bytes = sizeof(std::uint64_t);
+    for (; length + word_bytes <= text.size(); length += word_bytes) {
+        const std::uint64_t marks = special_bytes(text.data() + length);
+        if (marks != 0) return length + first_marked_byte(marks);
+    }
     while (length < text.size() && is_plain_byte(static_cast<unsigned char>(text[length]))) ++length;
     return length;
 }
 
 Json read_json_text(std::string_view text, std::size_t depth) { return JsonReader(text, depth).read_document(); }
+
+Json read_json_text(std::string_view text, LoneSurrogates lone_surrogates) {
+    return JsonReader(text, 0, lone_surrogates).read_document();
+}
 
 std::vector<JsonMember> read_object_members(std::string_view text, std::size_t depth) {
     return JsonReader(text, depth).read_members();

@@ -27,6 +27,12 @@ namespace tq {
 // when it is a value inside a larger one.
 [[nodiscard]] Json read_json_text(std::string_view text, std::size_t depth = 0);
 
+// The same, for a text from a source that may cut a character's UTF-16 pair
+// (a page's script): an escaped surrogate without its partner reads as
+// U+FFFD where it would otherwise be refused.
+enum class LoneSurrogates { refused, replaced };
+[[nodiscard]] Json read_json_text(std::string_view text, LoneSurrogates lone_surrogates);
+
 // One member of an object read one level deep: its key, and the text of its
 // value as it stands.
 struct JsonMember {

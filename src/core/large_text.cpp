@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tq {
@@ -27,6 +28,13 @@ void reserve_large_text(std::string& text, std::size_t size) {
     // Only advice: where the kernel has no huge pages to give, the room
     // stays as it is.
     if (whole > 0) (void)::madvise(begin + lead, whole, MADV_HUGEPAGE);
+}
+
+void append_large_text(std::string& text, std::string_view more) {
+    if (text.size() + more.size() > text.capacity()) {
+        reserve_large_text(text, std::max(2 * text.capacity(), text.size() + more.size()));
+    }
+    text.append(more);
 }
 
 }  // namespace tq

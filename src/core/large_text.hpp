@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tq {
 
@@ -12,5 +13,9 @@ namespace tq {
 // megabytes would spend most of its time in faults. Room reserved but never
 // written costs no memory either way.
 void reserve_large_text(std::string& text, std::size_t size);
+
+// Appends to a text that may grow large (a line or a string of unknown
+// length): room is taken twice at a time, as reserve_large_text takes it.
+void append_large_text(std::string& text, std::string_view more);
 
 }  // namespace tq

@@ -38,22 +38,32 @@ bool is_utf8(std::string_view bytes) {
     return true;
 }
 
-void append_utf8(std::string& text, char32_t code_point) {
+std::size_t write_utf8(char32_t code_point, char* out) {
     if (code_point < 0x80) {
-        text.push_back(static_cast<char>(code_point));
-    } else if (code_point < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    } else if (code_point < 0x10000) {
-        text.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-        text.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+        out[0] = static_cast<char>(code_point);
+        return 1;
     }
+    if (code_point < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (code_point >> 6));
+        out[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+        return 2;
+    }
+    if (code_point < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (code_point >> 12));
+        out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (code_point >> 18));
+    out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 4;
+}
+
+void append_utf8(std::string& text, char32_t code_point) {
+    char bytes[4];
+    text.append(bytes, write_utf8(code_point, bytes));
 }
 
 std::string lower_case(std::string_view text) {

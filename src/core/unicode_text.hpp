@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,9 @@ namespace tq {
 // surrogates, nothing above U+10FFFF, no cut-off sequence.
 [[nodiscard]] bool is_utf8(std::string_view bytes);
 
-// Appends a code point (no surrogate, at most U+10FFFF) as UTF-8, in one
-// to four bytes.
+// Writes a code point (no surrogate, at most U+10FFFF) as UTF-8, in one to
+// four bytes; gives how many.
+std::size_t write_utf8(char32_t code_point, char* out);
 void append_utf8(std::string& text, char32_t code_point);
 
 // The full Unicode lower-case mapping of a UTF-8 text, the same in every
