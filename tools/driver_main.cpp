@@ -81,16 +81,15 @@ int main(int argc, char** argv) {
     }
     tq::keep_files_private();
     std::filesystem::path start;
-    std::optional<tq::DataFolderLock> lock;
+    std::shared_ptr<const tq::DataFolderLock> lock;
     try {
         start = std::filesystem::current_path();
-        lock = tq::DataFolderLock::take(tq::base_folder_of(start));
+        lock = std::make_shared<const tq::DataFolderLock>(tq::DataFolderLock::take(tq::base_folder_of(start)));
     } catch (const std::exception& error) {
         std::cerr << "tarvolin-quellars-driver: " << error.what() << '\n';
         return EXIT_FAILURE;
     }
-    tq::HeadlessDriver driver(start, std::move(services), tq::command_table, settings);
-    driver.context().folder_lock = std::move(lock);
+    tq::HeadlessDriver driver(start, std::move(services), tq::command_table, settings, std::move(lock));
     driver.run_lines(STDIN_FILENO, std::cout, concurrent);
     return EXIT_SUCCESS;
 }

@@ -4,6 +4,7 @@
 #include "archive/profile_removal.hpp"
 #include "core/account_paths.hpp"
 #include "core/embedded.hpp"
+#include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 
@@ -24,9 +25,11 @@ std::string root_set(Storage& storage, Context& context) {
     for (std::size_t slot = 0; slot <= login_state_slot; ++slot) set_slot(slot, "", storage);
     WorkingDirectory& here = context.working_directory;
     if (!here.base_folder_known()) {
-        // The dev marker makes the start folder's parent the base folder;
-        // only its presence counts.
-        if (!is_missing(here.resolve(dev_marker_from_start))) here.move_to(up_one_folder);
+        // The base folder is the start folder, or its parent when the dev
+        // marker lay in it when the context's base folder was found: the
+        // folder the lock holds, whatever the marker says now.
+        if (here.current() != context.base_folder) here.move_to(up_one_folder);
+        if (here.current() != context.base_folder) fail("the start folder no longer lies in the base folder");
         here.set_base_folder(here.current());
     }
     create_folder_if_missing(here.resolve(index_root_from_base));

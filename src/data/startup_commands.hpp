@@ -6,9 +6,9 @@
 
 namespace tq {
 
-// The data-root loading screen: empties the four slots, steps out of a dev
-// start folder, makes sure "index_root" and the site-icon bank exist and
-// enters "index_root". Answers "set".
+// The data-root loading screen: empties the four slots, steps from the start
+// folder into the context's base folder, makes sure "index_root" and the
+// site-icon bank exist and enters "index_root". Answers "set".
 [[nodiscard]] std::string root_set(Storage& storage, Context& context);
 
 // The profile-folder loading screen, from "index_root": makes sure "../dat",

@@ -41,12 +41,10 @@ int run_window(const ShellConfig& config, const fs::path& start, DataFolderLock 
     auto clipboard = std::make_shared<GtkTextClipboard>();
     PlatformServices services = system_services();
     services.clipboard = clipboard;
-    Context context(start, std::move(services));
-    const fs::path data_folder = lock.folder();
-    context.folder_lock = std::move(lock);
+    Context context(start, std::move(services), {}, std::make_shared<const DataFolderLock>(std::move(lock)));
     TaskPool pool;
     Dispatcher dispatcher(context, pool);
-    run_application(config, data_folder, dispatcher, pool);
+    run_application(config, context.base_folder, dispatcher, pool);
     // A copy still on the clipboard is wiped now rather than after its wait,
     // and no later copy reaches it.
     clipboard->close();

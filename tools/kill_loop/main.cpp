@@ -9,7 +9,8 @@
 //   --large-entries N  entries of a large record (2000)
 //   --seed N           the seed of the delays and of the writers' choices
 //   --folder DIR       the base folder, new or empty, kept afterwards
-//                      (else a temporary one, kept only on failure)
+//                      (else a temporary one, kept only on failure); the
+//                      loop holds its lock as the program does
 //
 // Prints the figures; exits with 1 on any fault.
 #include "kill_loop/account.hpp"
@@ -140,9 +141,9 @@ std::optional<Call> kill_writer(const WriterPlan& plan, const AccountKeys& keys,
 }
 
 // One kill and the next program start after it.
-void run_iteration(const Options& options, const fs::path& base, const AccountKeys& keys, WriterProgress& progress,
+void run_iteration(const Options& options, const FolderLock& lock, const AccountKeys& keys, WriterProgress& progress,
                    std::mt19937_64& random, Figures& figures) {
-    const WriterPlan plan{base, options.large_entries, random()};
+    const WriterPlan plan{lock, options.large_entries, random()};
     std::uniform_int_distribution<std::uint64_t> delay(0, options.max_delay_ms * 1000);
     const auto call = kill_writer(plan, keys, progress, std::chrono::microseconds(delay(random)));
     ++figures.kills;
@@ -150,8 +151,8 @@ void run_iteration(const Options& options, const fs::path& base, const AccountKe
         ++figures.kills_by_call[static_cast<std::size_t>(*call)];
     else
         record_faults(figures, figures.kills, {{FaultKind::writer_ended, "see the writer's message"}});
-    record_interrupted_writes(figures, find_interrupted_writes(base));
-    const StartupFindings findings = check_next_startup(base, keys, progress);
+    record_interrupted_writes(figures, find_interrupted_writes(lock->folder()));
+    const StartupFindings findings = check_next_startup(lock, keys, progress);
     record_faults(figures, figures.kills, findings.faults);
     if (findings.record) progress.committed_record = *findings.record;
     if (findings.theme) progress.committed_theme = *findings.theme;
@@ -173,15 +174,17 @@ void print_figures(const Options& options, const Figures& figures) {
 }
 
 int run(const Options& options) {
-    const fs::path base = base_folder(options);
+    // Held from before the first write to after the folder is removed.
+    const FolderLock lock = std::make_shared<const tq::DataFolderLock>(tq::DataFolderLock::take(base_folder(options)));
+    const fs::path& base = lock->folder();
     AccountKeys keys;
-    prepare_account(base, keys);
+    prepare_account(lock, keys);
     SharedProgress progress;
     progress->committed_theme = stored_theme(base);
     std::mt19937_64 random(options.seed);
     Figures figures;
     for (std::size_t iteration = 1; iteration <= options.iterations; ++iteration) {
-        run_iteration(options, base, keys, *progress, random, figures);
+        run_iteration(options, lock, keys, *progress, random, figures);
         if (iteration % 100 == 0) std::cout << "... " << iteration << " kills" << std::endl;
     }
     print_figures(options, figures);
