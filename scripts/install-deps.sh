@@ -15,7 +15,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils dbus-daemon argon2 tar clang-tidy
-    desktop-file-utils appstream man-db groff-base
+    desktop-file-utils appstream man-db groff-base python3
 )
 
 case "${1:-}" in

@@ -128,14 +128,6 @@ std::string read_file_finishing_replacement(const std::filesystem::path& path) {
     return read_file_untouched(path);
 }
 
-void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-    check_file_operation();
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, private_file_mode));
-    if (fd.get() < 0) fail("cannot create " + path.string());
-    write_all(fd.get(), bytes);
-    if (!fd.close_checked()) fail("cannot close " + path.string());
-}
-
 void replace_record_atomically(const std::filesystem::path& path, std::string_view bytes) {
     finish_interrupted_replacement(folder_of(path));
     replace_outside_file_atomically(path, bytes);

@@ -35,9 +35,6 @@ inline constexpr mode_t private_folder_mode = 0700;
 // a name holding it is never a record, and is swept away when found.
 inline constexpr std::string_view temporary_marker = ".tmp-";
 
-// Creates or truncates the file (private when new) and writes the bytes.
-void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
-
 // Replaces a record so that a crash or a failed write never leaves it torn:
 // a temporary file in the same folder is written and synced, then renamed
 // over the old one, and the folder is synced. On failure the old file stays

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage.hpp"
+#include "core/text_keyed_cache.hpp"
 #include "core/working_directory.hpp"
 #include "platform/data_folder_lock.hpp"
 #include "platform/platform_services.hpp"
@@ -21,11 +22,10 @@ struct CommandSettings {
 };
 
 // Everything a command body reaches: the shared login state, the working
-// directory, the base folder, the platform services and the settings of the
-// waits. One per program; tests build their own over a temporary folder.
-// Commands that touch the data folder or the working directory run one at a
-// time on the task pool's data-folder strand, so the working directory needs
-// no lock of its own.
+// directory, the base folder, the platform services, the settings of the
+// waits and what a command keeps from one call to the next. One per program; tests build their own over a temporary
+// folder. Commands that touch the data folder or the working directory run one at a time on the task pool's data-folder
+// strand, so the working directory needs no lock of its own.
 struct Context {
     // A context over the base folder that `lock` holds; without a lock
     // (tests), over the base folder a start in start_folder works on, found
@@ -51,6 +51,9 @@ struct Context {
     const std::filesystem::path base_folder;
     PlatformServices services;
     CommandSettings settings;
+    // The parsed site-icon bank, which the icon look-up fills and keeps
+    // while the bank's bytes stay the same.
+    TextKeyedCache icon_bank;
 };
 
 }  // namespace tq

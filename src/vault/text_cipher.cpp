@@ -1,12 +1,12 @@
 #include "vault/text_cipher.hpp"
 
 #include "core/failure.hpp"
+#include "core/hex_text.hpp"
 #include "core/large_text.hpp"
 #include "core/unicode_text.hpp"
 #include "core/wiped.hpp"
-#include "vault/digests.hpp"
-#include "core/hex_text.hpp"
 #include "platform/random_source.hpp"
+#include "vault/digests.hpp"
 
 #include <algorithm>
 #include <array>
@@ -37,8 +37,8 @@ constexpr std::size_t piece_bytes = 16384;
 EncryptionFields encrypt_text_appending(std::string& ciphertext, RandomSource& random, std::string_view key_material,
                                         std::string_view plaintext) {
     std::string initialisation_text = random_hex(random, initialisation_text_chars);
-    GcmPass pass(true, digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
-                 associated_data());
+    GcmPass pass(GcmDirection::seal, digest_prefix<gcm_key_bytes>(key_material),
+                 digest_prefix<gcm_nonce_bytes>(initialisation_text), associated_data());
     std::array<unsigned char, piece_bytes> piece;
     for (ByteView rest = bytes_of(plaintext); !rest.empty(); rest = rest.subspan(std::min(rest.size(), piece_bytes))) {
         const ByteView input = rest.first(std::min(rest.size(), piece_bytes));
@@ -67,14 +67,15 @@ DecryptedText decrypt_text(std::string_view key_material, std::string_view ciphe
     }
     GcmTag expected{};
     std::copy(tag_bytes.begin(), tag_bytes.end(), expected.begin());
-    GcmPass pass(false, digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
-                 associated_data());
+    GcmPass pass(GcmDirection::open, digest_prefix<gcm_key_bytes>(key_material),
+                 digest_prefix<gcm_nonce_bytes>(initialisation_text), associated_data());
     // Plaintext that is not authenticated until the end: wiped if dropped.
     Wiped<std::string> plaintext;
     reserve_large_text(*plaintext, ciphertext.size() / 2);
     Wiped<std::array<unsigned char, piece_bytes>> piece;
     std::array<unsigned char, piece_bytes> input;
-    for (std::string_view rest = ciphertext; !rest.empty(); rest.remove_prefix(std::min(rest.size(), 2 * piece_bytes))) {
+    for (std::string_view rest = ciphertext; !rest.empty();
+         rest.remove_prefix(std::min(rest.size(), 2 * piece_bytes))) {
         const std::string_view hex = rest.substr(0, 2 * piece_bytes);
         decode_hex(hex, input.data());
         pass.update(ByteView(input.data(), hex.size() / 2), piece->data());

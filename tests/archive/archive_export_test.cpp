@@ -1,12 +1,13 @@
 #include "archive/archive_export.hpp"
+#include "archive/archive_import.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
 #include "data/account_records.hpp"
-#include "archive/archive_import.hpp"
 #include "support/account_fixture.hpp"
 #include "support/command_output.hpp"
+#include "support/file_writing.hpp"
 #include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>

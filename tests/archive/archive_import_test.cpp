@@ -3,6 +3,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "import_tree.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <fcntl.h>

@@ -3,6 +3,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/command_output.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 #include "support/tree_snapshot.hpp"
 

@@ -1,10 +1,11 @@
 #include "archive/backup_archive.hpp"
+#include "archive/backups.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "archive/backups.hpp"
 #include "support/account_fixture.hpp"
 #include "support/command_output.hpp"
+#include "support/file_writing.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>

@@ -4,10 +4,11 @@
 #include "archive/archive_import.hpp"
 #include "archive/archive_unpack.hpp"
 #include "archive_fixtures.hpp"
-#include "support/backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "import_tree.hpp"
+#include "support/backup_order.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

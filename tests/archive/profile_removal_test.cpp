@@ -5,6 +5,7 @@
 #include "data/account_records.hpp"
 #include "import_tree.hpp"
 #include "support/account_fixture.hpp"
+#include "support/file_writing.hpp"
 #include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
 #include "data/startup_commands.hpp"
-#include "support/backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 #include "headless_driver.hpp"
 #include "support/account_fixture.hpp"
+#include "support/backup_order.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "login/login_material.hpp"
 #include "login/login_state.hpp"
 #include "login_life.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "core/files.hpp"
 #include "support/account_fixture.hpp"
 #include "support/child_program.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

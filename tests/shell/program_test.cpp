@@ -5,6 +5,7 @@
 #include "core/files.hpp"
 #include "support/child_program.hpp"
 #include "support/command_output.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/decimal_text.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/account_fixture.hpp"
-#include "core/decimal_text.hpp"
+#include "support/file_writing.hpp"
 #include "vault/text_cipher.hpp"
 
 namespace tq {
