@@ -38,7 +38,7 @@ std::string import_account_archive(const std::string& path, Context& context) {
     if (path == no_archive) return "fail";
     WorkingDirectory& here = context.working_directory;
     const fs::path data = here.resolve(account_data_from_root);
-    ScratchFolder unpacked(data / "temp");
+    ScratchFolder unpacked(data / unpack_area_name);
     unpack_archive(here.resolve(path), unpacked.path());
     const auto profile = accepted_profile(unpacked.path());
     if (!profile) return "fail";

@@ -1,7 +1,8 @@
 #include "data/startup_commands.hpp"
 
 #include "archive/backups.hpp"
-#include "archive/profile_removal.hpp"
+#include "archive/interrupted_changes.hpp"
+#include "archive/profile_list_entry.hpp"
 #include "core/account_paths.hpp"
 #include "core/embedded.hpp"
 #include "core/failure.hpp"
@@ -42,11 +43,17 @@ std::string initial_startup_profile(Context& context) {
     const WorkingDirectory& here = context.working_directory;
     create_folder_if_missing(here.resolve(base_data_from_index_root));
     create_folder_if_missing(here.resolve(accounts_from_index_root));
-    create_file_if_missing(here.resolve(profile_list_path), R"({"accounts":[]})");
+    const auto list_path = here.resolve(profile_list_path);
+    // A list made here, empty, settles no mark: it would remove the data of
+    // every marked account, which the profile chooser's repair can still
+    // bring back.
+    const bool list_stood = !is_missing(list_path);
+    create_file_if_missing(list_path, R"({"accounts":[]})");
     remove_leftover_temporaries(here.resolve(base_data_from_index_root));
     // Every start passes here before a profile can be entered: an erase or
     // a move that a crash cut short is settled by the list it left.
-    settle_interrupted_removals(here.resolve(accounts_from_index_root), here.resolve(profile_list_path));
+    settle_interrupted_changes(here.resolve(accounts_from_index_root),
+                               list_stood ? listed_accounts(list_path) : std::nullopt);
     return "set";
 }
 
@@ -57,7 +64,8 @@ std::string initial_startup(Context& context) {
     remove_leftover_temporaries(context.working_directory.resolve(settings_folder_from_root));
     // Read once: the back-up only reads the settings folder, and no other
     // command that touches the data folder runs meanwhile.
-    const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+    const Json profile =
+        parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
     if (!flag(profile, "account")) return "new";
     write_automatic_backup(context);
     return flag(profile, "config") ? "old" : "eps";

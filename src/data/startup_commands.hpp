@@ -13,7 +13,8 @@ namespace tq {
 
 // The profile-folder loading screen, from "index_root": makes sure "../dat",
 // "../dat/accounts" and the profile list exist, and settles what an
-// interrupted erase or account move set aside. Answers "set".
+// interrupted erase, account move or import left; a list it had to make
+// settles no mark. Answers "set".
 [[nodiscard]] std::string initial_startup_profile(Context& context);
 
 // The account loading screen, from an account's "root": gives the account

@@ -82,6 +82,27 @@ TEST_F(ExportDatTest, AFailedExportLeavesNoArchiveAndReturnsToRoot) {
     }
 }
 
+// A kill while the archive is written leaves it under a temporary name;
+// the next export into that folder removes such leftovers, and only what
+// an export makes: no file of the user's, however close its name.
+TEST_F(ExportDatTest, TheNextExportIntoTheFolderRemovesWhatAKilledOneLeft) {
+    for (const char* leftover :
+         {"first20240102030405UTC.tar.gz.tmp-Ab3dE9", "20240102030405123456789UTC.tar.gz.tmp-000000"})
+        write_whole_file(tree.base() / leftover, "cut off");
+    const std::vector<std::string> users_files = {
+        "notes.tmp-abcdef", "backup20240102030405UTC.tar.gz", "backup2024010203UTC.tar.gz.tmp-abcdef",
+        "backup20240102030405UTC.tar.gz.tmp-abcdefg", "backup20240102030405UTC.tar.gz.tmp-abc.ef"};
+    for (const std::string& name : users_files) write_whole_file(tree.base() / name, "the user's");
+    fs::create_directory(tree.base() / "folder20240102030405UTC.tar.gz.tmp-abcdef");
+
+    export_dat((tree.base() / "second").string(), tree.context());
+    std::vector<std::string> expected = users_files;
+    expected.insert(expected.end(),
+                    {"dat", "folder20240102030405UTC.tar.gz.tmp-abcdef", "index_root", "second" + stamp + ".tar.gz"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testing::folder_names(tree.base()), expected);
+}
+
 TEST_F(ExportDatTest, AnExportedProfileImportsBackUnchanged) {
     Json profile = parse_json(read_file_finishing_replacement(tree.settings() / "profile.json"));
     profile["account"] = true;

@@ -2,18 +2,23 @@
 // changes the theme and backs up, and is killed with SIGKILL at a random
 // instant, again and again; after each kill the next program start must
 // find the vault opening with its keys on the old or the new record, every
-// record whole, no temporary file left and only whole back-ups.
+// record whole, no temporary file left and only whole back-ups. Then the
+// kill loops of the account changes (account_changes.hpp) run in a folder
+// of their own.
 //
 //   --iterations N     kills to run (1000)
 //   --max-delay-ms N   each kill comes 0 to N ms after the writer starts (300)
 //   --large-entries N  entries of a large record (2000)
+//   --change-kills N   kills of each account change (as many as --iterations)
 //   --seed N           the seed of the delays and of the writers' choices
 //   --folder DIR       the base folder, new or empty, kept afterwards
 //                      (else a temporary one, kept only on failure); the
-//                      loop holds its lock as the program does
+//                      loop holds its lock as the program does;
+//                      the account changes use DIR-account-changes alike
 //
 // Prints the figures; exits with 1 on any fault.
 #include "kill_loop/account.hpp"
+#include "kill_loop/account_changes.hpp"
 #include "kill_loop/checks.hpp"
 #include "kill_loop/records.hpp"
 #include "kill_loop/writer.hpp"
@@ -46,6 +51,7 @@ struct Options {
     std::size_t iterations = 1000;
     std::uint64_t max_delay_ms = 300;
     std::size_t large_entries = default_large_record_entries;
+    std::optional<std::size_t> change_kills;
     std::uint64_t seed = std::random_device{}();
     fs::path folder;
 };
@@ -66,6 +72,8 @@ bool read_options(int argc, char** argv, Options& options) {
             options.max_delay_ms = number;
         else if (option == "--large-entries")
             options.large_entries = number;
+        else if (option == "--change-kills")
+            options.change_kills = number;
         else if (option == "--seed")
             options.seed = number;
         else
@@ -188,11 +196,20 @@ int run(const Options& options) {
         if (iteration % 100 == 0) std::cout << "... " << iteration << " kills" << std::endl;
     }
     print_figures(options, figures);
-    if (figures.fault_count() != 0) {
-        std::cout << "FAILED; the base folder is kept: " << base.string() << std::endl;
+    Options changes = options;
+    if (!options.folder.empty()) changes.folder += "-account-changes";
+    const fs::path changes_folder = base_folder(changes);
+    const std::size_t change_faults = run_account_change_loops(
+        {changes_folder, options.change_kills.value_or(options.iterations), options.large_entries, options.seed});
+    if (figures.fault_count() != 0 || change_faults != 0) {
+        std::cout << "FAILED; the base folders are kept: " << base.string() << ", " << changes_folder.string()
+                  << std::endl;
         return EXIT_FAILURE;
     }
-    if (options.folder.empty()) fs::remove_all(base);
+    if (options.folder.empty()) {
+        fs::remove_all(base);
+        fs::remove_all(changes_folder);
+    }
     return EXIT_SUCCESS;
 }
 
@@ -203,7 +220,7 @@ int main(int argc, char** argv) {
     try {
         if (!read_options(argc, argv, options)) {
             std::cerr << "usage: tarvolin-quellars-kill-loop [--iterations N] [--max-delay-ms N] "
-                         "[--large-entries N] [--seed N] [--folder DIR]\n";
+                         "[--large-entries N] [--change-kills N] [--seed N] [--folder DIR]\n";
             return 2;
         }
         return run(options);
