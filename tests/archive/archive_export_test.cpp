@@ -1,10 +1,11 @@
 #include "archive/archive_export.hpp"
+#include "archive/archive_import.hpp"
+#include "archive/archive_limits.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
 #include "data/account_records.hpp"
-#include "archive/archive_import.hpp"
 #include "support/account_fixture.hpp"
 #include "support/command_output.hpp"
 #include "support/tree_snapshot.hpp"
@@ -79,6 +80,17 @@ TEST_F(ExportDatTest, AFailedExportLeavesNoArchiveAndReturnsToRoot) {
         EXPECT_EQ(testing::tree_snapshot(tree.base()), before) << k;
         EXPECT_EQ(working_directory(), tree.root()) << k;
     }
+}
+
+// A picture bank larger than an archive may hold would give an export
+// that no import could read: it is refused before any archive is written.
+// The bank is a sparse file, so nothing of it is stored or read.
+TEST_F(ExportDatTest, ABankBeyondTheArchiveLimitsIsRefusedBeforeAnythingIsWritten) {
+    fs::resize_file(tree.settings() / "imageBank.json", ArchiveLimits{}.largest_file + 1);
+    const auto names_before = testing::folder_names(tree.base());
+    EXPECT_THROW(export_dat((tree.base() / "backup").string(), tree.context()), UnreadableArchive);
+    EXPECT_EQ(testing::folder_names(tree.base()), names_before);
+    EXPECT_EQ(working_directory(), tree.root());
 }
 
 TEST_F(ExportDatTest, AnExportedProfileImportsBackUnchanged) {
