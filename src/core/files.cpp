@@ -141,7 +141,7 @@ void replace_outside_file_atomically(const std::filesystem::path& path, std::str
 }
 
 void publish_new_file_atomically(const std::filesystem::path& path,
-                             const std::function<void(const std::filesystem::path&)>& write) {
+                                 const std::function<void(const std::filesystem::path&)>& write) {
     TemporaryFile temporary = write_temporary_beside(path, "");
     write(temporary.path());
     check_file_operation();
@@ -246,13 +246,6 @@ std::vector<std::filesystem::path> list_folder(const std::filesystem::path& fold
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
     if (error) fail("cannot list " + folder.string());
-    return entries;
-}
-
-std::vector<std::filesystem::path> list_folder_in_name_order(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> entries = list_folder(folder);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& left, const auto& right) { return left.filename().native() < right.filename().native(); });
     return entries;
 }
 

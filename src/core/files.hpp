@@ -53,7 +53,7 @@ void replace_outside_file_atomically(const std::filesystem::path& path, std::str
 // renamed to path. On failure path is untouched and the temporary file is
 // removed; a kill leaves it beside path, named with the temporary marker.
 void publish_new_file_atomically(const std::filesystem::path& path,
-                             const std::function<void(const std::filesystem::path&)>& write);
+                                 const std::function<void(const std::filesystem::path&)>& write);
 
 // Makes the folder's own entries (names added, renamed or removed) durable.
 void sync_folder(const std::filesystem::path& folder);
@@ -117,9 +117,5 @@ void create_file_if_missing(const std::filesystem::path& path, std::string_view 
 // The paths of every entry of a folder, in the order the file system lists
 // them; fails when the folder cannot be listed.
 [[nodiscard]] std::vector<std::filesystem::path> list_folder(const std::filesystem::path& folder);
-
-// The same in the byte order of the entries' names, whatever order the file
-// system keeps (ext4 lists by hash): for folders whose names sort by age.
-[[nodiscard]] std::vector<std::filesystem::path> list_folder_in_name_order(const std::filesystem::path& folder);
 
 }  // namespace tq

@@ -1,5 +1,6 @@
 #include "archive/archive_export.hpp"
 #include "archive/archive_import.hpp"
+#include "archive/archive_limits.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
@@ -101,6 +102,17 @@ TEST_F(ExportDatTest, TheNextExportIntoTheFolderRemovesWhatAKilledOneLeft) {
                     {"dat", "folder20240102030405UTC.tar.gz.tmp-abcdef", "index_root", "second" + stamp + ".tar.gz"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(testing::folder_names(tree.base()), expected);
+}
+
+// A picture bank larger than an archive may hold would give an export
+// that no import could read: it is refused before any archive is written.
+// The bank is a sparse file, so nothing of it is stored or read.
+TEST_F(ExportDatTest, ABankBeyondTheArchiveLimitsIsRefusedBeforeAnythingIsWritten) {
+    fs::resize_file(tree.settings() / "imageBank.json", ArchiveLimits{}.largest_file + 1);
+    const auto names_before = testing::folder_names(tree.base());
+    EXPECT_THROW(export_dat((tree.base() / "backup").string(), tree.context()), UnreadableArchive);
+    EXPECT_EQ(testing::folder_names(tree.base()), names_before);
+    EXPECT_EQ(working_directory(), tree.root());
 }
 
 TEST_F(ExportDatTest, AnExportedProfileImportsBackUnchanged) {
