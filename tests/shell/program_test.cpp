@@ -220,6 +220,7 @@ TEST_P(UnusableFolder, StopsTheStartWithALineAndADialogOfTheProgramsClass) {
     const UnusableFolderCase& row = GetParam();
     const Person person;
     row.prepare(person.start());
+    const std::vector<std::string> before = folder_names(person.start());
     const std::vector<std::string> command =
         row.closed_by_shell ? std::vector<std::string>{"/bin/sh", "-c", "chmod 0 . && exec \"$0\"", program}
                             : std::vector<std::string>{program};
@@ -239,7 +240,7 @@ TEST_P(UnusableFolder, StopsTheStartWithALineAndADialogOfTheProgramsClass) {
     EXPECT_EQ(wm_class, "WM_CLASS(STRING) = \"tarvolin-quellars\", \"tarvolin-quellars\"\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(started.errors(), "tarvolin-quellars: " + with_start(row.line, person.start()) + "\n");
-    EXPECT_FALSE(fs::exists(person.data_folder()));
+    EXPECT_EQ(folder_names(person.start()), before);
 }
 
 void close_to_writing(const fs::path& start) { fs::permissions(start, fs::perms::owner_read | fs::perms::owner_exec); }
