@@ -216,11 +216,17 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view usage =
+        "usage: tarvolin-quellars-kill-loop [--iterations N] [--max-delay-ms N] "
+        "[--large-entries N] [--change-kills N] [--seed N] [--folder DIR]\n";
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::cout << usage;
+        return EXIT_SUCCESS;
+    }
     Options options;
     try {
         if (!read_options(argc, argv, options)) {
-            std::cerr << "usage: tarvolin-quellars-kill-loop [--iterations N] [--max-delay-ms N] "
-                         "[--large-entries N] [--change-kills N] [--seed N] [--folder DIR]\n";
+            std::cerr << usage;
             return 2;
         }
         return run(options);
