@@ -84,14 +84,26 @@ TEST(DataFolderLock, AFolderThatCannotBeEnteredIsRefusedByName) {
 
 TEST(DataFolderLock, AKilledHolderLeavesNoStaleLock) {
     TempFolder base;
+    // The holder says on a pipe when it holds the lock: a look before that
+    // would take the lock itself and stop the holder.
+    int held_pipe[2];
+    ASSERT_EQ(::pipe(held_pipe), 0);
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        const DataFolderLock held = DataFolderLock::take(base.path());
-        ::pause();
-        ::_exit(0);
+        try {
+            const DataFolderLock held = DataFolderLock::take(base.path());
+            const char byte = 1;
+            if (::write(held_pipe[1], &byte, 1) == 1) ::pause();
+        } catch (...) {
+        }
+        ::_exit(1);
     }
-    EXPECT_TRUE(eventually([&] { return !failure_of(base.path()).empty(); }));
+    ::close(held_pipe[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(held_pipe[0], &byte, 1), 1);
+    ::close(held_pipe[0]);
+    EXPECT_NE(failure_of(base.path()), "");
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     EXPECT_EQ(failure_of(base.path()), "");
