@@ -203,6 +203,13 @@ public:
         return value;
     }
 
+    void read_string_document(std::string& text) {
+        skip_blanks();
+        if (!next_is('"')) fail("not a JSON string");
+        read_string(text);
+        finish();
+    }
+
     [[nodiscard]] std::vector<JsonMember> read_members() {
         skip_blanks();
         if (!take('{')) fail("not a JSON object");
@@ -548,8 +555,8 @@ std::size_t plain_json_text_length(std::string_view text) {
     const __m128i space = _mm_set1_epi8(0x20);
     for (; length + block_bytes <= text.size(); length += block_bytes) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + length));
-        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
-                                             _mm_cmplt_epi8(block, space));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)), _mm_cmplt_epi8(block, space));
         const auto marks = static_cast<unsigned>(_mm_movemask_epi8(special));
         if (marks != 0) return length + static_cast<std::size_t>(std::countr_zero(marks));
     }
@@ -567,6 +574,18 @@ Json read_json_text(std::string_view text, std::size_t depth) { return JsonReade
 
 Json read_json_text(std::string_view text, LoneSurrogates lone_surrogates) {
     return JsonReader(text, 0, lone_surrogates).read_document();
+}
+
+void read_json_string(std::string_view value, std::string& text) {
+    // A run and one character more may be written past the string's end
+    // before it is cut.
+    text.reserve(value.size() + short_run + longest_utf8);
+    JsonReader(value, 0).read_string_document(text);
+    // Bytes copied ahead past the end are cleared: filling the room to its
+    // end writes zeros over them.
+    const std::size_t length = text.size();
+    text.resize(text.capacity());
+    text.resize(length);
 }
 
 std::vector<JsonMember> read_object_members(std::string_view text, std::size_t depth) {

@@ -10,8 +10,8 @@
 #include "login/login_keys.hpp"
 #include "login/login_state.hpp"
 #include "login_life.hpp"
-#include "vault/digests.hpp"
 #include "platform/random_source.hpp"
+#include "vault/digests.hpp"
 #include "vault/vault_file.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include <memory>
 #include <regex>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 
 namespace tq {
@@ -293,7 +294,7 @@ TEST_F(ReseedLife, APasswordMaskedToTheMarkerGetsAnotherSalt) {
     Json profile = life_.profile();
     profile["mask_one"] = random_mask(preview);
     profile["mask_two"] = random_mask(preview);
-    const LoginMaterial material = read_login_material(parse_json(slots[3]));
+    const LoginMaterial material = LoginStateReader(slots[3]).material();
     const std::string new_secret =
         derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length)
             .generator_secret;
@@ -360,8 +361,10 @@ TEST_F(ReseedLife, CutAtEveryStepTheSamePicturesOpenTheVaultWithThePasswordsKept
             EXPECT_EQ(profile["mask_two"], (reseeded ? reseed.new_masks : parse_json(profile_before))["mask_two"])
                 << "step " << k;
             if (!reseeded) {
-                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "profile.json"), profile_before) << "step " << k;
-                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials_before) << "step " << k;
+                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "profile.json"), profile_before)
+                    << "step " << k;
+                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials_before)
+                    << "step " << k;
             }
             auto& [opened, secret] = logins[profile["mask_one"]];
             if (opened.empty()) {
