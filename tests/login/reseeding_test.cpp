@@ -202,6 +202,33 @@ TEST_F(ReseedLife, NewMasksAndKeysOpenTheSameRecordWithEveryPasswordKept) {
     }
 }
 
+// Masks sent just before and just after a re-seed, all three calls in
+// flight at once: the first sees the secret the re-seed replaces, the last
+// the one it leaves, never a secret the re-seed has yet to replace.
+TEST_F(ReseedLife, AMaskSeesTheSecretBeforeOrAfterTheWholeReseedInTheOrderSent) {
+    const std::string old_secret = slots_of(life_.storage())[1];
+    const std::string mask_request = compact(Json{{"salt", "salt-typed"}, {"pass", typed}});
+    const auto call_line = [](const char* command, const std::string& data, const char* id) {
+        return compact(Json{{"cmd", command}, {"args", {{"data", data}}}, {"id", id}}) + "\n";
+    };
+    std::istringstream input(call_line("gen_mask", mask_request, "before") +
+                             call_line("refresh_seed", compact(record_), "reseed") +
+                             call_line("gen_mask", mask_request, "after"));
+    std::ostringstream output;
+    life_.driver().run_lines(input, output, true);
+    std::map<std::string, Json> answers;
+    std::istringstream lines(output.str());
+    for (std::string line; std::getline(lines, line);) {
+        const Json answered = parse_json(line);
+        answers[answered["id"].get<std::string>()] = answered["answer"];
+    }
+    const std::string new_secret = slots_of(life_.storage())[1];
+    ASSERT_EQ(answers["reseed"], "success");
+    ASSERT_NE(new_secret, old_secret);
+    EXPECT_EQ(answers["before"], mask_text(typed, "salt-typed", old_secret));
+    EXPECT_EQ(answers["after"], mask_text(typed, "salt-typed", new_secret));
+}
+
 TEST_F(ReseedLife, AnEmptyLoginListStillRenewsMasksAndVault) {
     Json empty = record_;
     empty["passwords"] = Json::array();
