@@ -60,8 +60,8 @@ struct SplitTimes {
 SplitTimes split_times(const tq::LoginKeys& keys, const tq::LoginMaterial& material, const tq::Json& profile) {
     SplitTimes times;
     auto start = Clock::now();
-    const tq::Argon2idTag first =
-        tq::argon2id_hash(keys.hash_one_done.magnitude_bytes(), text_bytes(tq::salt_input(profile)));
+    tq::Argon2idTag first{};
+    tq::argon2id_hash(keys.hash_one_done.magnitude_bytes(), text_bytes(tq::salt_input(profile)), first);
     times.argon2id_pair += seconds_since(start);
 
     start = Clock::now();
@@ -70,7 +70,8 @@ SplitTimes split_times(const tq::LoginKeys& keys, const tq::LoginMaterial& mater
     times.other_steps += seconds_since(start);
 
     start = Clock::now();
-    const tq::Argon2idTag second = tq::argon2id_hash(keys.hash_two_done.magnitude_bytes(), text_bytes(second_salt));
+    tq::Argon2idTag second{};
+    tq::argon2id_hash(keys.hash_two_done.magnitude_bytes(), text_bytes(second_salt), second);
     times.argon2id_pair += seconds_since(start);
 
     start = Clock::now();

@@ -12,7 +12,8 @@ namespace tq {
 // called elsewhere ends without an answer before it reads, writes or moves
 // anything, so that nothing is ever made or removed outside the base folder.
 // Every command but those that touch neither the data folder nor the
-// working directory runs one at a time with every other such command.
+// working directory runs one at a time with every other such command, in
+// the data-folder queue.
 enum class FolderRole {
     // Touches neither the data folder nor the working directory.
     none,
@@ -36,7 +37,18 @@ struct CommandRow {
     std::string_view argument = {};
     FolderRole role;
     CommandBody body;
+    // A command that touches no folder but reads a key that commands of the
+    // data-folder queue replace (a login, a re-seed, the start page's
+    // emptying of the slots) runs in that queue too: it then sees each
+    // replacement whole, before or after it, in the order the calls were
+    // sent.
+    bool queued_with_key_changes = false;
 };
+
+// Whether a row's command runs in the data-folder queue.
+[[nodiscard]] constexpr bool runs_in_data_folder_queue(const CommandRow& row) {
+    return uses_data_folder(row.role) || row.queued_with_key_changes;
+}
 
 extern const std::span<const CommandRow> command_table;
 

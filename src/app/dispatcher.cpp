@@ -47,7 +47,7 @@ void Dispatcher::invoke_handler(PageCall call) {
     Reply reply(std::move(call.reply));
     pool_.start([this, row = *row, arguments = std::move(arguments),
                  reply = std::move(reply)]() mutable { command_task(row, arguments, reply); },
-                uses_data_folder(row->role));
+                runs_in_data_folder_queue(*row));
 }
 
 void Dispatcher::command_task(const CommandRow& row, Json& arguments, const Reply& reply) {
@@ -59,7 +59,7 @@ void Dispatcher::command_task(const CommandRow& row, Json& arguments, const Repl
         }
         if (!stands_in_role(row.role, context_.working_directory)) return;
         CommandCall call{std::move(argument.value), context_,
-                         PendingCall(reply, pool_.executor(uses_data_folder(row.role)))};
+                         PendingCall(reply, pool_.executor(runs_in_data_folder_queue(row)))};
         row.body.run(call);
     });
 }

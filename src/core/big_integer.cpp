@@ -1,6 +1,7 @@
 #include "core/big_integer.hpp"
 
 #include "core/failure.hpp"
+#include "core/wiped.hpp"
 
 #include <openssl/crypto.h>
 
@@ -17,9 +18,10 @@ bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The digits of a decimal text with its sign and underscores removed, the
-// sign kept as a leading "-" for GMP.
-std::string plain_decimal_digits(std::string_view text) {
-    std::string digits;
+// sign kept as a leading "-" for GMP, in room taken at once for the text
+// and GMP's terminating zero.
+void plain_decimal_digits(std::string_view text, std::string& digits) {
+    digits.reserve(text.size() + 1);
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         if (text.front() == '-') digits.push_back('-');
         text.remove_prefix(1);
@@ -30,7 +32,6 @@ std::string plain_decimal_digits(std::string_view text) {
         if (!is_decimal_digit(c)) fail("not a decimal text");
         digits.push_back(c);
     }
-    return digits;
 }
 
 // GMP's memory, wiped before it goes back: big integers carry key material
@@ -78,18 +79,22 @@ BigInteger& BigInteger::operator=(BigInteger&& other) noexcept {
 
 BigInteger::~BigInteger() { mpz_clear(value_); }
 
+// The texts GMP reads are copied so that they end in a zero; the copies of
+// secrets (hashes, piece numbers) are wiped with the rest.
 BigInteger BigInteger::from_decimal(std::string_view text) {
-    const std::string digits = plain_decimal_digits(text);
+    Wiped<std::string> digits;
+    plain_decimal_digits(text, *digits);
     BigInteger result;
-    if (mpz_set_str(result.value_, digits.c_str(), 10) != 0) fail("not a decimal text");
+    if (mpz_set_str(result.value_, digits->c_str(), 10) != 0) fail("not a decimal text");
     return result;
 }
 
 BigInteger BigInteger::from_hex(std::string_view text) {
     // GMP would skip white space and take a sign; neither belongs in hex text.
     if (text.empty() || !std::all_of(text.begin(), text.end(), is_hex_digit)) fail("not a hex text");
+    const Wiped<std::string> digits{std::string(text)};
     BigInteger result;
-    if (mpz_set_str(result.value_, std::string(text).c_str(), 16) != 0) fail("not a hex text");
+    if (mpz_set_str(result.value_, digits->c_str(), 16) != 0) fail("not a hex text");
     return result;
 }
 

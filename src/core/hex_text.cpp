@@ -33,6 +33,13 @@ constexpr std::array<unsigned char, 256> digit_values = [] {
 
 }  // namespace
 
+void write_hex_lower(std::span<const unsigned char> bytes, char* text) {
+    for (const unsigned char byte : bytes) {
+        std::memcpy(text, digit_pairs[byte].data(), 2);
+        text += 2;
+    }
+}
+
 void append_hex_lower(std::string& text, std::span<const unsigned char> bytes) {
     // Through a buffer on the stack: growing the text and then filling it
     // would write every byte twice.
@@ -40,20 +47,15 @@ void append_hex_lower(std::string& text, std::span<const unsigned char> bytes) {
     std::array<char, 2 * piece_bytes> piece;
     while (!bytes.empty()) {
         const std::size_t count = std::min(bytes.size(), piece_bytes);
-        char* out = piece.data();
-        for (const unsigned char byte : bytes.first(count)) {
-            std::memcpy(out, digit_pairs[byte].data(), 2);
-            out += 2;
-        }
+        write_hex_lower(bytes.first(count), piece.data());
         text.append(piece.data(), 2 * count);
         bytes = bytes.subspan(count);
     }
 }
 
 std::string hex_lower(std::span<const unsigned char> bytes) {
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    append_hex_lower(text, bytes);
+    std::string text(2 * bytes.size(), '\0');
+    write_hex_lower(bytes, text.data());
     return text;
 }
 

@@ -9,9 +9,13 @@
 
 namespace tq {
 
-// Two lowercase hex digits per byte, high four bits first.
+// Two lowercase hex digits per byte, high four bits first. The text is
+// written straight into its own room, so a key's hex is held nowhere else.
 [[nodiscard]] std::string hex_lower(std::span<const std::byte> bytes);
 [[nodiscard]] std::string hex_lower(std::span<const unsigned char> bytes);
+
+// The same into room for twice the bytes' count.
+void write_hex_lower(std::span<const unsigned char> bytes, char* text);
 
 // Appends the hex text of the bytes, so that a long text is laid down once
 // in the place it goes.

@@ -243,6 +243,13 @@ public:
         return value;
     }
 
+    void read_string_document(std::string& text) {
+        skip_blanks();
+        if (!next_is('"')) fail("not a JSON string");
+        read_string(text);
+        finish();
+    }
+
     [[nodiscard]] std::vector<JsonMember> read_members() {
         skip_blanks();
         if (!take('{')) fail("not a JSON object");
@@ -587,6 +594,18 @@ Json read_json_text(std::string_view text, std::size_t depth) { return JsonReade
 
 Json read_json_text(std::string_view text, LoneSurrogates lone_surrogates) {
     return JsonReader(text, 0, lone_surrogates).read_document();
+}
+
+void read_json_string(std::string_view value, std::string& text) {
+    // A run and one character more may be written past the string's end
+    // before it is cut.
+    text.reserve(value.size() + short_run + longest_utf8);
+    JsonReader(value, 0).read_string_document(text);
+    // Bytes copied ahead past the end are cleared: filling the room to its
+    // end writes zeros over them.
+    const std::size_t length = text.size();
+    text.resize(text.capacity());
+    text.resize(length);
 }
 
 std::vector<JsonMember> read_object_members(std::string_view text, std::size_t depth) {

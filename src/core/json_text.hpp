@@ -50,6 +50,12 @@ struct JsonMember {
 [[nodiscard]] std::vector<JsonMember> read_object_members(std::string_view text, std::size_t depth = 0);
 [[nodiscard]] std::vector<std::string_view> read_array_elements(std::string_view text, std::size_t depth = 0);
 
+// Reads a text that holds one JSON string (white space around it allowed)
+// into `text`, whose room is taken at once for the longest the string can
+// read to: a secret read so is never left behind in a smaller buffer that
+// had to grow. Anything but one JSON string ends the command.
+void read_json_string(std::string_view value, std::string& text);
+
 // The length of the text's leading run of bytes that a JSON string holds as
 // they stand: printable ASCII other than the quote and the backslash.
 [[nodiscard]] std::size_t plain_json_text_length(std::string_view text);

@@ -2,7 +2,9 @@
 
 #include <openssl/crypto.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace tq {
 
@@ -12,9 +14,16 @@ void wipe(Text& text) {
     OPENSSL_cleanse(text.data(), text.size() * sizeof(typename Text::value_type));
 }
 
+// The same for every text of a list.
+template <class Char, class Traits, class Allocator>
+void wipe(std::vector<std::basic_string<Char, Traits, Allocator>>& texts) {
+    for (auto& text : texts) wipe(text);
+}
+
 // A buffer holding a secret (a password, an entry key, the generator
 // secret), overwritten with zeros when it is dropped. Text is a contiguous
-// container: std::string, std::u16string or std::vector<unsigned char>.
+// container (std::string, std::u16string, std::vector<unsigned char>,
+// std::array) or a list of texts.
 // Only the bytes up to its size are wiped, so the buffer is never shrunk
 // while it holds the secret.
 template <class Text>

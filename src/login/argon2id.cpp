@@ -20,8 +20,7 @@ std::uint8_t* input_pointer(std::span<const unsigned char> bytes) { return const
 
 }  // namespace
 
-Argon2idTag argon2id_hash(std::span<const unsigned char> password, std::span<const unsigned char> salt) {
-    Argon2idTag tag{};
+void argon2id_hash(std::span<const unsigned char> password, std::span<const unsigned char> salt, Argon2idTag& tag) {
     argon2_context context{};
     context.out = tag.data();
     context.outlen = static_cast<std::uint32_t>(tag.size());
@@ -36,7 +35,6 @@ Argon2idTag argon2id_hash(std::span<const unsigned char> password, std::span<con
     context.version = ARGON2_VERSION_13;
     context.flags = ARGON2_DEFAULT_FLAGS;
     if (argon2id_ctx(&context) != ARGON2_OK) fail("argon2id refused its input");
-    return tag;
 }
 
 }  // namespace tq

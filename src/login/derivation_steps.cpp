@@ -1,7 +1,7 @@
 #include "login/derivation_steps.hpp"
 
 #include "core/failure.hpp"
-#include "core/json_text.hpp"
+#include "core/wiped.hpp"
 #include "login/escaped_text.hpp"
 #include "vault/digests.hpp"
 
@@ -9,12 +9,6 @@
 
 namespace tq {
 namespace {
-
-Json byte_list(const Argon2idTag& tag) {
-    Json list = Json::array();
-    for (const unsigned char byte : tag) list.push_back(byte);
-    return list;
-}
 
 std::uint32_t hex_digit_value(char digit) {
     return digit <= '9' ? static_cast<std::uint32_t>(digit - '0') : static_cast<std::uint32_t>(digit - 'a' + 10);
@@ -76,25 +70,32 @@ BigInteger picked_xor(const std::string& digest, const std::vector<BigInteger>& 
     return result;
 }
 
+// The bytes taken from the tag and from the piece list are wiped when
+// dropped.
 BigInteger chain_picks_xor(const Argon2idTag& first_tag, const std::vector<BigInteger>& full_chunk,
                            std::uint32_t piece_length) {
-    const std::vector<unsigned char> spread = five_entry_xor(full_chunk).magnitude_bytes();
-    const std::vector<unsigned char> eight = eight_tag_bytes(first_tag);
-    const std::array<std::uint32_t, 4> indices = spread_indices(eight, spread.size());
-    const std::vector<unsigned char> four = sorted_bytes_at(indices, spread);
-    const std::string digest = digest_chain(chain_seed(four, first_tag), chain_length(piece_length, four));
+    const Wiped<std::vector<unsigned char>> spread(five_entry_xor(full_chunk).magnitude_bytes());
+    const Wiped<std::vector<unsigned char>> eight(eight_tag_bytes(first_tag));
+    const std::array<std::uint32_t, 4> indices = spread_indices(*eight, spread->size());
+    const Wiped<std::vector<unsigned char>> four(sorted_bytes_at(indices, *spread));
+    const std::string digest = digest_chain(chain_seed(*four, first_tag), chain_length(piece_length, *four));
     return picked_xor(digest, full_chunk);
 }
 
 std::string second_salt(const Argon2idTag& first_tag) {
-    return sha512_hex(compact(Json::array({byte_list(first_tag)})));
+    const std::span<const unsigned char> lists[] = {first_tag};
+    return sha512_byte_lists_hex(lists);
 }
 
 std::string vault_key_of(const Argon2idTag& first_tag, const Argon2idTag& second_tag) {
-    return sha512_hex(compact(Json::array({byte_list(first_tag), byte_list(second_tag)})));
+    const std::span<const unsigned char> lists[] = {first_tag, second_tag};
+    return sha512_byte_lists_hex(lists);
 }
 
-std::string escaped_key(const Argon2idTag& tag) { return utf16_to_escaped_text(chunk_heads_u16(tag)); }
+std::string escaped_key(const Argon2idTag& tag) {
+    const Wiped<std::vector<std::uint16_t>> units(chunk_heads_u16(tag));
+    return utf16_to_escaped_text(*units);
+}
 
 std::vector<unsigned char> sorted_bytes_at(std::span<const std::uint32_t> positions,
                                            std::span<const unsigned char> bytes) {

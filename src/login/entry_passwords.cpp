@@ -1,12 +1,12 @@
 #include "login/entry_passwords.hpp"
 
+#include "core/decimal_text.hpp"
 #include "core/failure.hpp"
+#include "core/hex_text.hpp"
 #include "core/json_text.hpp"
 #include "core/wiped.hpp"
 #include "login/utf16_xor.hpp"
-#include "core/decimal_text.hpp"
 #include "vault/digests.hpp"
-#include "core/hex_text.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -52,7 +52,9 @@ std::string byte_password(std::string_view key, std::uint32_t length) {
 std::string hex_password(const std::string& key, const std::string& complexity, std::uint32_t length) {
     if (length > longest_hex_password) fail("a hex password has at most 128 characters");
     if (complexity != "2") return key.substr(0, length);
-    const Wiped<std::string> doubled(key + key);
+    Wiped<std::string> doubled;
+    doubled->reserve(2 * key.size());
+    doubled->append(key).append(key);
     const Wiped<std::string> digest(sha512_text_hex(*doubled));
     return digest->substr(0, length);
 }

@@ -36,7 +36,9 @@ inline constexpr std::string_view generated_marker = "0";
 [[nodiscard]] std::string entry_password(const std::string& request, std::string_view secret);
 
 // Command: the mask of the MaskRequest {"salt", "pass"} under the current
-// login's generator secret. Pure: no file, no data-folder lock.
+// login's generator secret. It reads no file; the command table runs it
+// after the logins and re-seeds sent before it, so that a mask is never made
+// under a secret that a re-seed already sent is about to replace.
 [[nodiscard]] std::string gen_mask(const std::string& data, Storage& storage, Context& context);
 
 // The text that gen_pass_clipboard puts on the clipboard: the password of

@@ -25,7 +25,11 @@ std::vector<std::uint16_t> chunk_heads_u16(std::span<const unsigned char> bytes)
 }
 
 std::string utf16_to_escaped_text(std::span<const std::uint16_t> units) {
+    // Room for the longest form at once, six characters a unit: a key's
+    // text is never moved into a larger buffer, leaving a copy behind.
+    constexpr std::size_t longest_form = 6;
     std::string text;
+    text.reserve(longest_form * units.size());
     for (const std::uint16_t unit : units) {
         if (is_surrogate(unit)) {
             append_escape(text, unit);

@@ -80,24 +80,24 @@ std::string first_login(const LoginSlots& keys, const std::string& plain_vault, 
     return mode_answer("FIRST", read_vault(keys.vault_key, keys.secure_key, context).text);
 }
 
-// The current grid's login_state with this request's login material, which
-// the commit derives the new second mask from. It is also the login_state a
-// login with the new grid gives once the change is committed: the new masks
-// turn its material into the current grid's hashes.
-std::string change_state(Json current_grid_state, const LoginMaterial& material) {
-    ordered_set(current_grid_state, "hash_one_origin", material.hash_one_origin.decimal());
-    ordered_set(current_grid_state, "full_chunk", full_chunk_text(material.full_chunk));
-    ordered_set(current_grid_state, "iterations", material.piece_length);
-    return compact(current_grid_state);
-}
-
 // Everything the branch needs that can be refused is read before the
 // derivation, so that a refused login costs no Argon2id run.
 struct BranchInputs {
     LoginBranch branch;
     std::string credentials;
-    Json current_grid_state;
+    // For the replacement grid of a change: the current grid's hashes, from
+    // the login_state its first step left.
+    BigInteger current_hash_one_done;
+    BigInteger current_hash_two_done;
 };
+
+// The current grid's hashes with this request's login material, which the
+// commit derives the new second mask from. It is also the login_state a
+// login with the new grid gives once the change is committed: the new masks
+// turn its material into the current grid's hashes.
+std::string change_state(const BranchInputs& inputs, const LoginMaterial& material) {
+    return login_state_text(inputs.current_hash_one_done, inputs.current_hash_two_done, material);
+}
 
 // The commit of a change keeps the incoming keys and makes the new grid
 // derive them: keys that do not open the vault (left by a login that did
@@ -108,11 +108,15 @@ void require_opening_keys(const LoginSlots& slots, Context& context) {
 
 BranchInputs read_branch_inputs(const Json& profile, const std::string& folder, const LoginSlots& slots,
                                 Context& context) {
-    BranchInputs inputs{.branch = login_branch(profile, folder),
-                        .credentials = read_file_finishing_replacement(context.working_directory.resolve(credentials_from_root)),
-                        .current_grid_state = Json()};
+    BranchInputs inputs{
+        .branch = login_branch(profile, folder),
+        .credentials = read_file_finishing_replacement(context.working_directory.resolve(credentials_from_root)),
+        .current_hash_one_done = BigInteger(),
+        .current_hash_two_done = BigInteger()};
     if (inputs.branch == LoginBranch::new_grid_of_change) {
-        inputs.current_grid_state = parse_object(slots.login_state);
+        const LoginStateReader current_grid_state(slots.login_state);
+        inputs.current_hash_one_done = current_grid_state.hash("hash_one_done");
+        inputs.current_hash_two_done = current_grid_state.hash("hash_two_done");
         require_opening_keys(slots, context);
     }
     return inputs;
@@ -129,8 +133,10 @@ std::string run_branch(const BranchInputs& inputs, const BigInteger& hash_one_do
     case LoginBranch::first_login: return first_login(keys, inputs.credentials, context);
     case LoginBranch::current_grid_of_change:
         return read_vault(keys.vault_key, keys.secure_key, context).opened ? "second_pass" : incorrect;
-    case LoginBranch::new_grid_of_change:
-        return commit_new_login(hash_one_done, change_state(inputs.current_grid_state, material), context);
+    case LoginBranch::new_grid_of_change: {
+        const Wiped<std::string> state(change_state(inputs, material));
+        return commit_new_login(hash_one_done, *state, context);
+    }
     }
     fail("unknown login branch");
 }
@@ -149,13 +155,13 @@ LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Cont
     LoginSlots derived{.secure_key = std::move(keys.secure_key),
                        .generator_secret = std::move(keys.generator_secret),
                        .vault_key = std::move(keys.vault_key),
-                       .login_state = login_state_text(keys, material)};
+                       .login_state = login_state_text(keys.hash_one_done, keys.hash_two_done, material)};
     std::string answer = run_branch(inputs, keys.hash_one_done, derived, material, context);
     // Keys that did not open the vault are not kept: a save or a re-seed
     // with them would seal the vault under the wrong pictures.
     if (answer == incorrect) return {.answer = std::move(answer), .slots = LoginSlots{}};
     if (inputs.branch == LoginBranch::new_grid_of_change) {
-        slots.login_state = change_state(inputs.current_grid_state, material);
+        const Wiped<std::string> replaced(std::exchange(slots.login_state, change_state(inputs, material)));
         return {.answer = std::move(answer), .slots = slots};
     }
     return {.answer = std::move(answer), .slots = derived};

@@ -51,20 +51,19 @@ std::string new_pass_gen(Context& context) {
 LoginChange prepare_login_change(const BigInteger& new_hash_one_done, const std::string& login_state,
                                  Context& context) {
     const WorkingDirectory& here = context.working_directory;
-    const Json state = parse_object(login_state);
-    // The hash texts are read as the masks are: quotes stripped, decimal.
-    const BigInteger current_hash_one_done = read_mask(state, "hash_one_done");
-    const std::vector<BigInteger> full_chunk = read_full_chunk(state);
-    const std::uint32_t piece_length = read_iterations(state);
+    const LoginStateReader state(login_state);
+    const BigInteger current_hash_one_done = state.hash("hash_one_done");
+    const std::vector<BigInteger> full_chunk = state.full_chunk();
+    const std::uint32_t piece_length = state.iterations();
     Json profile = parse_object(read_file_finishing_replacement(here.resolve(profile_settings_from_root)));
     const BigInteger unmasked = unmasked_second_password(current_hash_one_done, profile, full_chunk, piece_length);
-    const BigInteger mask_two = read_mask(state, "hash_two_done") ^ unmasked;
+    const BigInteger mask_two = state.hash("hash_two_done") ^ unmasked;
     const Json pending = parse_json(read_file_finishing_replacement(here.resolve(switch_profile_from_root)));
     LoginChange change;
     change.old_grid_name = grid_file_name(key_or_null(profile, "grid"));
     change.new_grid_name = grid_file_name(key_or_null(pending, "grid"));
-    change.new_grid =
-        compact(parse_json(read_file_finishing_replacement(here.resolve(switch_folder_from_root + change.new_grid_name))));
+    change.new_grid = compact(
+        parse_json(read_file_finishing_replacement(here.resolve(switch_folder_from_root + change.new_grid_name))));
     close_change(profile, pending, current_hash_one_done ^ new_hash_one_done, mask_two);
     change.profile = compact(profile);
     return change;

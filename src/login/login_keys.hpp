@@ -9,13 +9,17 @@
 
 namespace tq {
 
-// The five results of a key derivation, in their order.
+// The five results of a key derivation, in their order. The keys are
+// wiped when dropped, each copy too (copies stand in for moves, which the
+// destructor leaves out); the big integers wipe their own memory.
 struct LoginKeys {
     BigInteger hash_one_done;      // hash_one_origin XOR mask_one; first Argon2id password
     std::string secure_key;        // escaped text of the first Argon2id tag
     std::string generator_secret;  // escaped text of the second Argon2id tag
     std::string vault_key;         // 128 lowercase hex characters over both tags
     BigInteger hash_two_done;      // 64 picked pieces XOR mask_two; second Argon2id password
+
+    ~LoginKeys();
 };
 
 // Derives the keys of a login from its material and the profile's "sa",

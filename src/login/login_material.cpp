@@ -1,6 +1,7 @@
 #include "login/login_material.hpp"
 
 #include "core/failure.hpp"
+#include "core/wiped.hpp"
 #include "vault/digests.hpp"
 
 #include <algorithm>
@@ -15,7 +16,10 @@ bool begins_character(char byte) { return (static_cast<unsigned char>(byte) & 0x
 
 }  // namespace
 
-BigInteger piece_number(std::string_view piece) { return BigInteger::from_hex(sha512_text_hex(piece)); }
+BigInteger piece_number(std::string_view piece) {
+    const Wiped<std::string> digest(sha512_text_hex(piece));
+    return BigInteger::from_hex(*digest);
+}
 
 LoginMaterial build_login_material(const std::vector<std::string>& entries) {
     if (entries.empty()) fail("login material: no entry");

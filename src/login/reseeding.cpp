@@ -8,8 +8,8 @@
 #include "login/login_keys.hpp"
 #include "login/login_material.hpp"
 #include "login/login_state.hpp"
-#include "vault/digests.hpp"
 #include "platform/random_source.hpp"
+#include "vault/digests.hpp"
 #include "vault/vault_file.hpp"
 
 #include <cstdint>
@@ -91,14 +91,15 @@ void take_new_keys(Reseed& reseed, Storage& storage) {
     set_slot(secure_key_slot, reseed.secure_key.release(), storage);
     set_slot(generator_secret_slot, reseed.generator_secret.release(), storage);
     set_slot(vault_key_slot, reseed.vault_key.release(), storage);
-    set_slot(login_state_slot, std::move(reseed.login_state), storage);
+    set_slot(login_state_slot, reseed.login_state.release(), storage);
 }
 
 // Whether the profile on disk holds the re-seed's masks, a committed pair
 // being finished first.
 bool profile_holds_new_masks(const Reseed& reseed, Context& context) {
     try {
-        const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+        const Json profile =
+            parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
         return key_or_null(profile, "mask_one") == reseed.new_masks["mask_one"];
     } catch (const CommandFailure&) {
         return false;
@@ -109,8 +110,9 @@ bool profile_holds_new_masks(const Reseed& reseed, Context& context) {
 
 Reseed prepare_reseed(const std::string& user_data, std::string_view previous_secret, const std::string& login_state,
                       Context& context) {
-    const LoginMaterial material = read_login_material(parse_object(login_state));
-    Json profile = parse_object(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+    const LoginMaterial material = LoginStateReader(login_state).material();
+    Json profile =
+        parse_object(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
     Json record = parse_json(user_data);
     Json& logins = stored_logins(record);
     std::deque<Wiped<std::string>> passwords;
@@ -124,7 +126,7 @@ Reseed prepare_reseed(const std::string& user_data, std::string_view previous_se
     ordered_set(new_masks, "mask_two", random_mask(random));
     for (const auto& mask : new_masks.items()) ordered_set(profile, mask.key(), mask.value());
     LoginKeys keys = derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length);
-    std::string state = login_state_text(keys, material);
+    Wiped<std::string> state(login_state_text(keys.hash_one_done, keys.hash_two_done, material));
     const Wiped<std::string> secure_key(std::move(keys.secure_key));
     Wiped<std::string> new_secret(std::move(keys.generator_secret));
     const Wiped<std::string> vault_key(std::move(keys.vault_key));
@@ -138,7 +140,7 @@ Reseed prepare_reseed(const std::string& user_data, std::string_view previous_se
             .vault_key = Wiped<std::string>(vault_key.copy()),
             .secure_key = Wiped<std::string>(secure_key.copy()),
             .generator_secret = Wiped<std::string>(new_secret.release()),
-            .login_state = std::move(state)};
+            .login_state = Wiped<std::string>(state.release())};
 }
 
 void write_reseed(const Reseed& reseed, Context& context) {

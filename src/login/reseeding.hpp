@@ -24,7 +24,7 @@ struct Reseed {
     Wiped<std::string> vault_key;
     Wiped<std::string> secure_key;
     Wiped<std::string> generator_secret;
-    std::string login_state;
+    Wiped<std::string> login_state;
 };
 
 // Works out a re-seed of the account whose root is the working directory,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,15 @@ namespace tq {
 // reading JSON.
 [[nodiscard]] std::string sha256_text_hex(std::string_view text);
 [[nodiscard]] std::string sha512_text_hex(std::string_view text);
+
+// The first prefix.size() characters (at most 64) of sha256_text_hex,
+// written into prefix as their ASCII bytes and held nowhere else: the AES
+// key a key material gives.
+void sha256_hex_prefix(std::string_view text, std::span<unsigned char> prefix);
+
+// What sha512_hex gives for a list of lists of byte values ([[12,250],[7]]):
+// the SHA-512 of the bytes' decimal texts, one after another, without the
+// list's text written and read.
+[[nodiscard]] std::string sha512_byte_lists_hex(std::span<const std::span<const unsigned char>> lists);
 
 }  // namespace tq

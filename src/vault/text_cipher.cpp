@@ -14,19 +14,22 @@
 namespace tq {
 namespace {
 
-// The key and the nonce are the leading ASCII characters of the hex SHA-256
-// of a text, not the bytes those characters spell: stored vaults depend on it.
-template <std::size_t Size>
-std::array<unsigned char, Size> digest_prefix(std::string_view text) {
-    const std::string digest = sha256_text_hex(text);
-    std::array<unsigned char, Size> prefix{};
-    std::copy_n(digest.begin(), Size, prefix.begin());
-    return prefix;
-}
-
 ByteView bytes_of(std::string_view text) { return {reinterpret_cast<const unsigned char*>(text.data()), text.size()}; }
 
 ByteView associated_data() { return bytes_of(text_associated_data); }
+
+// A cipher pass under the key of the key material and the nonce of the
+// initialisation text. Both are the leading ASCII characters of the hex
+// SHA-256 of their text, not the bytes those characters spell: stored vaults
+// depend on it. The key is made in room that is wiped once the cipher has
+// taken it.
+GcmPass cipher_pass(GcmDirection direction, std::string_view key_material, std::string_view initialisation_text) {
+    Wiped<GcmKey> key;
+    sha256_hex_prefix(key_material, *key);
+    GcmNonce nonce{};
+    sha256_hex_prefix(initialisation_text, nonce);
+    return GcmPass(direction, *key, nonce, associated_data());
+}
 
 // Long texts pass the cipher in pieces of this size, through buffers on the
 // stack.
@@ -37,8 +40,7 @@ constexpr std::size_t piece_bytes = 16384;
 EncryptionFields encrypt_text_appending(std::string& ciphertext, RandomSource& random, std::string_view key_material,
                                         std::string_view plaintext) {
     std::string initialisation_text = random_hex(random, initialisation_text_chars);
-    GcmPass pass(GcmDirection::seal, digest_prefix<gcm_key_bytes>(key_material),
-                 digest_prefix<gcm_nonce_bytes>(initialisation_text), associated_data());
+    GcmPass pass = cipher_pass(GcmDirection::seal, key_material, initialisation_text);
     std::array<unsigned char, piece_bytes> piece;
     for (ByteView rest = bytes_of(plaintext); !rest.empty(); rest = rest.subspan(std::min(rest.size(), piece_bytes))) {
         const ByteView input = rest.first(std::min(rest.size(), piece_bytes));
@@ -67,8 +69,7 @@ DecryptedText decrypt_text(std::string_view key_material, std::string_view ciphe
     }
     GcmTag expected{};
     std::copy(tag_bytes.begin(), tag_bytes.end(), expected.begin());
-    GcmPass pass(GcmDirection::open, digest_prefix<gcm_key_bytes>(key_material),
-                 digest_prefix<gcm_nonce_bytes>(initialisation_text), associated_data());
+    GcmPass pass = cipher_pass(GcmDirection::open, key_material, initialisation_text);
     // Plaintext that is not authenticated until the end: wiped if dropped.
     Wiped<std::string> plaintext;
     reserve_large_text(*plaintext, ciphertext.size() / 2);

@@ -140,6 +140,23 @@ TEST(JsonMembers, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
     EXPECT_THROW((void)read_object_members(R"({"a":tru,"b":0,"a":1})"), CommandFailure);
 }
 
+// A secret's text is read into room taken once: the string never moves to
+// a larger buffer while it is read.
+TEST(JsonStringReader, ReadsOneStringIntoRoomTakenAtOnce) {
+    const std::string escaped = "\"" + std::string(300, 'x') + "\\\"\\u00e9\\ud83d\\udd11" + std::string(300, 'y') + "\"";
+    const std::string texts[] = {R"("plain")", R"( "" )", escaped, "\"h\xc3\xa9\""};
+    for (const std::string& text : texts) {
+        std::string read;
+        read_json_string(text, read);
+        EXPECT_EQ(read, Json::parse(text).get<std::string>()) << text;
+        EXPECT_GE(read.capacity(), text.size()) << text;
+    }
+    for (const char* text : {"1", "[\"a\"]", R"("a" "b")", R"("unclosed)", R"("bad \x")", "null"}) {
+        std::string read;
+        EXPECT_THROW(read_json_string(text, read), CommandFailure) << text;
+    }
+}
+
 TEST(QuickJson, PlainTextRunsStopAtTheFirstByteJsonWouldNotHoldAsItStands) {
     EXPECT_EQ(plain_json_text_length(""), 0u);
     EXPECT_EQ(plain_json_text_length("0123456789abcdef ~\x7f"), 19u);

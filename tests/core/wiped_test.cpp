@@ -44,5 +44,16 @@ TEST(Wiped, ASecretIsZeroBeforeItsMemoryIsFreed) {
     EXPECT_EQ(freed_with_secret, (std::vector<bool>{false, true}));
 }
 
+TEST(Wiped, EveryTextOfAListIsZeroBeforeItsMemoryIsFreed) {
+    freed_with_secret.clear();
+    {
+        Wiped<std::vector<InspectedText>> secrets;
+        secrets->reserve(2);
+        secrets->emplace_back(64, 's');
+        secrets->emplace_back(80, 't');
+    }
+    EXPECT_EQ(freed_with_secret, (std::vector<bool>{false, false}));
+}
+
 }  // namespace
 }  // namespace tq

@@ -14,7 +14,9 @@ namespace {
 std::vector<unsigned char> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string tag_hex(std::string_view password, std::string_view salt) {
-    return hex_lower(argon2id_hash(bytes_of(password), bytes_of(salt)));
+    Argon2idTag tag{};
+    argon2id_hash(bytes_of(password), bytes_of(salt), tag);
+    return hex_lower(tag);
 }
 
 // Expected tags made once with Debian's argon2 command (package argon2,

@@ -10,8 +10,8 @@
 #include "login/login_keys.hpp"
 #include "login/login_state.hpp"
 #include "login_life.hpp"
-#include "vault/digests.hpp"
 #include "platform/random_source.hpp"
+#include "vault/digests.hpp"
 #include "vault/vault_file.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include <memory>
 #include <regex>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 
 namespace tq {
@@ -201,6 +202,33 @@ TEST_F(ReseedLife, NewMasksAndKeysOpenTheSameRecordWithEveryPasswordKept) {
     }
 }
 
+// Masks sent just before and just after a re-seed, all three calls in
+// flight at once: the first sees the secret the re-seed replaces, the last
+// the one it leaves, never a secret the re-seed has yet to replace.
+TEST_F(ReseedLife, AMaskSeesTheSecretBeforeOrAfterTheWholeReseedInTheOrderSent) {
+    const std::string old_secret = slots_of(life_.storage())[1];
+    const std::string mask_request = compact(Json{{"salt", "salt-typed"}, {"pass", typed}});
+    const auto call_line = [](const char* command, const std::string& data, const char* id) {
+        return compact(Json{{"cmd", command}, {"args", {{"data", data}}}, {"id", id}}) + "\n";
+    };
+    std::istringstream input(call_line("gen_mask", mask_request, "before") +
+                             call_line("refresh_seed", compact(record_), "reseed") +
+                             call_line("gen_mask", mask_request, "after"));
+    std::ostringstream output;
+    life_.driver().run_lines(input, output, true);
+    std::map<std::string, Json> answers;
+    std::istringstream lines(output.str());
+    for (std::string line; std::getline(lines, line);) {
+        const Json answered = parse_json(line);
+        answers[answered["id"].get<std::string>()] = answered["answer"];
+    }
+    const std::string new_secret = slots_of(life_.storage())[1];
+    ASSERT_EQ(answers["reseed"], "success");
+    ASSERT_NE(new_secret, old_secret);
+    EXPECT_EQ(answers["before"], mask_text(typed, "salt-typed", old_secret));
+    EXPECT_EQ(answers["after"], mask_text(typed, "salt-typed", new_secret));
+}
+
 TEST_F(ReseedLife, AnEmptyLoginListStillRenewsMasksAndVault) {
     Json empty = record_;
     empty["passwords"] = Json::array();
@@ -293,7 +321,7 @@ TEST_F(ReseedLife, APasswordMaskedToTheMarkerGetsAnotherSalt) {
     Json profile = life_.profile();
     profile["mask_one"] = random_mask(preview);
     profile["mask_two"] = random_mask(preview);
-    const LoginMaterial material = read_login_material(parse_json(slots[3]));
+    const LoginMaterial material = LoginStateReader(slots[3]).material();
     const std::string new_secret =
         derive_login_keys(material.hash_one_origin, profile, material.full_chunk, material.piece_length)
             .generator_secret;
@@ -360,8 +388,10 @@ TEST_F(ReseedLife, CutAtEveryStepTheSamePicturesOpenTheVaultWithThePasswordsKept
             EXPECT_EQ(profile["mask_two"], (reseeded ? reseed.new_masks : parse_json(profile_before))["mask_two"])
                 << "step " << k;
             if (!reseeded) {
-                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "profile.json"), profile_before) << "step " << k;
-                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials_before) << "step " << k;
+                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "profile.json"), profile_before)
+                    << "step " << k;
+                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials_before)
+                    << "step " << k;
             }
             auto& [opened, secret] = logins[profile["mask_one"]];
             if (opened.empty()) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace tq {
@@ -29,6 +31,26 @@ TEST(Digests, Sha256KnownAnswers) {
         {" [\"ab\",\"c\"]\n", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
     };
     for (const auto& [input, digest] : cases) EXPECT_EQ(sha256_hex(input), digest) << input;
+}
+
+// The AES key of a key material is the leading hex characters of its
+// digest, as their ASCII bytes, whatever room they are written into.
+TEST(Digests, Sha256HexPrefixIsTheDigestTextsStart) {
+    for (const std::size_t length : {std::size_t{0}, std::size_t{12}, std::size_t{32}, std::size_t{64}}) {
+        std::vector<unsigned char> prefix(length);
+        sha256_hex_prefix("abc", prefix);
+        EXPECT_EQ(std::string(prefix.begin(), prefix.end()), sha256_text_hex("abc").substr(0, length));
+    }
+    std::vector<unsigned char> too_long(65);
+    EXPECT_THROW(sha256_hex_prefix("abc", too_long), CommandFailure);
+}
+
+TEST(Digests, Sha512OfByteListsIsTheDigestOfTheirListText) {
+    const std::vector<unsigned char> first = {12, 250, 7, 0};
+    const std::vector<unsigned char> second = {255, 1};
+    const std::span<const unsigned char> lists[] = {first, second};
+    EXPECT_EQ(sha512_byte_lists_hex(lists), sha512_hex("[[12,250,7,0],[255,1]]"));
+    EXPECT_EQ(sha512_byte_lists_hex({}), sha512_hex("[]"));
 }
 
 TEST(Digests, Sha512KnownAnswers) {
