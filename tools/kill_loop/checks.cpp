@@ -115,7 +115,9 @@ StartupFindings check_next_startup(const fs::path& base, const AccountKeys& keys
     try {
         HeadlessDriver driver(base, system_services());
         enter_account(driver);
-        expect_answer(driver, "initial_startup", "", "old");
+        // "eps" while a change of login is open and its new grid not saved.
+        const std::string started = answer_of(driver, "initial_startup");
+        if (started != "old" && started != "eps") throw std::runtime_error("initial_startup answered " + started);
         check_vault(driver.context(), keys, progress, findings);
     } catch (const std::exception& error) {
         findings.faults.push_back({FaultKind::startup_failed, error.what()});

@@ -2,8 +2,13 @@
 // changes the theme and backs up, and is killed with SIGKILL at a random
 // instant, again and again; after each kill the next program start must
 // find the vault opening with its keys on the old or the new record, every
-// record whole, no temporary file left and only whole back-ups.
+// record whole, no temporary file left and only whole back-ups. With
+// --scenario drive-key-change the writer instead changes the login of a
+// drive-key profile again and again, and after each kill the old grid with
+// the old key (a change still open) or the new grid with the new key must
+// open the vault.
 //
+//   --scenario NAME    writes (the default) or drive-key-change
 //   --iterations N     kills to run (1000)
 //   --max-delay-ms N   each kill comes 0 to N ms after the writer starts (300)
 //   --large-entries N  entries of a large record (2000)
@@ -14,6 +19,7 @@
 // Prints the figures; exits with 1 on any fault.
 #include "kill_loop/account.hpp"
 #include "kill_loop/checks.hpp"
+#include "kill_loop/login_change.hpp"
 #include "kill_loop/records.hpp"
 #include "kill_loop/writer.hpp"
 
@@ -47,6 +53,7 @@ struct Options {
     std::size_t large_entries = default_large_record_entries;
     std::uint64_t seed = std::random_device{}();
     fs::path folder;
+    bool drive_key_change = false;
 };
 
 // The options' values; false when the command line is not understood.
@@ -56,6 +63,11 @@ bool read_options(int argc, char** argv, Options& options) {
         const char* value = argv[index + 1];
         if (option == "--folder") {
             options.folder = value;
+            continue;
+        }
+        if (option == "--scenario") {
+            options.drive_key_change = std::string_view(value) == "drive-key-change";
+            if (!options.drive_key_change && std::string_view(value) != "writes") return false;
             continue;
         }
         const auto number = std::stoull(value);
@@ -73,15 +85,19 @@ bool read_options(int argc, char** argv, Options& options) {
     return argc % 2 == 1;
 }
 
+fs::path temporary_folder(const std::string& name) {
+    std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
 fs::path base_folder(const Options& options) {
     if (!options.folder.empty()) {
         fs::create_directories(options.folder);
         if (!fs::is_empty(options.folder)) throw std::runtime_error(options.folder.string() + " is not empty");
         return fs::canonical(options.folder);
     }
-    std::string pattern = (fs::temp_directory_path() / "tq-kill-loop-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
+    return temporary_folder("tq-kill-loop");
 }
 
 struct Figures {
@@ -91,6 +107,9 @@ struct Figures {
     std::size_t committed_pairs = 0;
     std::size_t settings_temporaries = 0;
     std::size_t backup_temporaries = 0;
+    std::size_t changes_left_open = 0;
+    std::size_t keys_pending_after_commit = 0;
+    std::size_t drive_temporaries = 0;
     std::array<std::size_t, fault_names.size()> faults{};
 
     [[nodiscard]] std::size_t fault_count() const {
@@ -129,7 +148,10 @@ std::optional<Call> kill_writer(const WriterPlan& plan, const AccountKeys& keys,
     std::cerr.flush();
     const pid_t writer = ::fork();
     if (writer < 0) throw std::runtime_error("cannot fork the writer");
-    if (writer == 0) run_writer(plan, keys, progress);
+    if (writer == 0) {
+        if (plan.drives.empty()) run_writer(plan, keys, progress);
+        run_login_change_writer(plan, progress);
+    }
     std::this_thread::sleep_for(delay);
     ::kill(writer, SIGKILL);
     int status = 0;
@@ -139,10 +161,19 @@ std::optional<Call> kill_writer(const WriterPlan& plan, const AccountKeys& keys,
     return progress.in_flight.load();
 }
 
+void record_login_change(const WriterPlan& plan, WriterProgress& progress, Figures& figures) {
+    const LoginChangeFindings findings = check_login_change(plan, progress);
+    record_faults(figures, figures.kills, findings.faults);
+    figures.changes_left_open += findings.change_open;
+    figures.keys_pending_after_commit += findings.key_pending_after_commit;
+    figures.drive_temporaries += findings.drive_temporary;
+    if (findings.grid != 0) progress.committed_grid = findings.grid;
+}
+
 // One kill and the next program start after it.
-void run_iteration(const Options& options, const fs::path& base, const AccountKeys& keys, WriterProgress& progress,
-                   std::mt19937_64& random, Figures& figures) {
-    const WriterPlan plan{base, options.large_entries, random()};
+void run_iteration(const Options& options, const fs::path& base, const fs::path& drives, const AccountKeys& keys,
+                   WriterProgress& progress, std::mt19937_64& random, Figures& figures) {
+    const WriterPlan plan{base, options.large_entries, random(), drives};
     std::uniform_int_distribution<std::uint64_t> delay(0, options.max_delay_ms * 1000);
     const auto call = kill_writer(plan, keys, progress, std::chrono::microseconds(delay(random)));
     ++figures.kills;
@@ -155,6 +186,7 @@ void run_iteration(const Options& options, const fs::path& base, const AccountKe
     record_faults(figures, figures.kills, findings.faults);
     if (findings.record) progress.committed_record = *findings.record;
     if (findings.theme) progress.committed_theme = *findings.theme;
+    if (!drives.empty()) record_login_change(plan, progress, figures);
 }
 
 void print_figures(const Options& options, const Figures& figures) {
@@ -170,26 +202,34 @@ void print_figures(const Options& options, const Figures& figures) {
               << ")\nafter the next start-up:\n";
     for (std::size_t kind = 0; kind < fault_names.size(); ++kind)
         std::cout << "  " << fault_names[kind] << ": " << figures.faults[kind] << '\n';
+    if (!options.drive_key_change) return;
+    std::cout << "login changes: left open " << figures.changes_left_open << ", committed with the new key still "
+              << "pending on the drive " << figures.keys_pending_after_commit
+              << ", with a cut-off key file write's temporary on the drive " << figures.drive_temporaries << '\n';
 }
 
 int run(const Options& options) {
     const fs::path base = base_folder(options);
+    const fs::path drives = options.drive_key_change ? temporary_folder("tq-kill-loop-drives") : fs::path();
     AccountKeys keys;
-    prepare_account(base, keys);
+    prepare_account(base, keys, drives);
     SharedProgress progress;
     progress->committed_theme = stored_theme(base);
+    progress->committed_grid = stored_grid(base);
     std::mt19937_64 random(options.seed);
     Figures figures;
     for (std::size_t iteration = 1; iteration <= options.iterations; ++iteration) {
-        run_iteration(options, base, keys, *progress, random, figures);
+        run_iteration(options, base, drives, keys, *progress, random, figures);
         if (iteration % 100 == 0) std::cout << "... " << iteration << " kills" << std::endl;
     }
     print_figures(options, figures);
     if (figures.fault_count() != 0) {
-        std::cout << "FAILED; the base folder is kept: " << base.string() << std::endl;
+        std::cout << "FAILED; the base folder is kept: " << base.string()
+                  << (drives.empty() ? "" : ", and the drives: " + drives.string()) << std::endl;
         return EXIT_FAILURE;
     }
     if (options.folder.empty()) fs::remove_all(base);
+    if (!drives.empty()) fs::remove_all(drives);
     return EXIT_SUCCESS;
 }
 
@@ -199,8 +239,8 @@ int main(int argc, char** argv) {
     Options options;
     try {
         if (!read_options(argc, argv, options)) {
-            std::cerr << "usage: tarvolin-quellars-kill-loop [--iterations N] [--max-delay-ms N] "
-                         "[--large-entries N] [--seed N] [--folder DIR]\n";
+            std::cerr << "usage: tarvolin-quellars-kill-loop [--scenario writes|drive-key-change] [--iterations N] "
+                         "[--max-delay-ms N] [--large-entries N] [--seed N] [--folder DIR]\n";
             return 2;
         }
         return run(options);
