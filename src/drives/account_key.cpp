@@ -4,6 +4,7 @@
 #include "core/files.hpp"
 #include "core/wiped.hpp"
 #include "data/account_records.hpp"
+#include "drives/drive_key_setup.hpp"
 #include "drives/key_file.hpp"
 
 #include <vector>
@@ -29,6 +30,11 @@ std::optional<Json> drive_key_file(const ListedDrive& drive) {
 }  // namespace
 
 std::string pending_entry_id(const std::string& account_id) { return account_id + ".pending"; }
+
+void remove_pending_entries(Json& entries, const WorkingDirectory& working_directory) {
+    remove_entries_with_id(entries,
+                           [&working_directory] { return pending_entry_id(current_account_id(working_directory)); });
+}
 
 bool login_change_open(const Json& settings_profile) { return is_true(key_or_null(settings_profile, "set_new_pass")); }
 
@@ -71,8 +77,8 @@ void promote_pending_key(Context& context) {
     }
     for (auto drive = holding.rbegin(); drive != holding.rend(); ++drive) {
         KeyFileUpdate update = open_key_file_update(drive->root);
-        for (const std::string* removed : {&id, &pending_id})
-            remove_entries_with_id(update.entries(), [removed] { return *removed; });
+        remove_key_entry(update.entries(), context.working_directory);
+        remove_pending_entries(update.entries(), context.working_directory);
         update.entries().push_back(Json{{"id", id}, {"key", *key}});
         finish_key_file_update(update);
     }

@@ -19,6 +19,10 @@ namespace tq {
 // The "id" of the account's pending entry.
 [[nodiscard]] std::string pending_entry_id(const std::string& account_id);
 
+// Leaves out of a key file's entries the current account's pending ones,
+// the account's id taken anew from the working directory for each.
+void remove_pending_entries(Json& entries, const WorkingDirectory& working_directory);
+
 // True when the settings profile has a change of login open: its
 // "set_new_pass" is true.
 [[nodiscard]] bool login_change_open(const Json& settings_profile);

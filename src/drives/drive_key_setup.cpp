@@ -80,16 +80,15 @@ void remove_key_entry(Json& entries, const WorkingDirectory& working_directory) 
 
 std::string usb_str_setup(const std::string& data, Context& context) {
     const std::string id = current_account_id(context.working_directory);
-    const std::string pending_id = pending_entry_id(id);
     // While a change is open the vault is still sealed under the current
     // key, which its first step needs: the new key waits beside it.
     const bool change_open = login_change_open(settings_profile(context));
     // Drawn once, before any drive is touched, so every drive gets this key.
-    const Json entry = {{"id", change_open ? pending_id : id},
+    const Json entry = {{"id", change_open ? pending_entry_id(id) : id},
                         {"key", random_hex(*context.services.random, drive_key_length)}};
     return update_selected_drives(data, context, [&](Json& entries) {
         if (!change_open) remove_key_entry(entries, context.working_directory);
-        remove_entries_with_id(entries, [&pending_id] { return pending_id; });
+        remove_pending_entries(entries, context.working_directory);
         entries.push_back(entry);
     });
 }

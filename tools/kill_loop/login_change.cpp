@@ -40,7 +40,8 @@ Json settings_profile(const fs::path& base) {
 
 // Whether the key drive holds a pending entry, and a temporary file.
 void look_at_drive(const fs::path& drive, LoginChangeFindings& findings) {
-    for (const Json& entry : parse_json(read_file_finishing_replacement(drive / key_file_suffix)).at("accounts"))
+    const Json key_file = parse_json(read_file_finishing_replacement(drive / key_file_suffix));
+    for (const Json& entry : key_file.at("accounts"))
         findings.key_pending_after_commit |=
             !findings.change_open && entry.value("id", "") == pending_entry_id(account_id);
     for (const auto& file : fs::directory_iterator(drive))
