@@ -45,7 +45,7 @@ void look_at_drive(const fs::path& drive, LoginChangeFindings& findings) {
         findings.key_pending_after_commit |=
             !findings.change_open && entry.value("id", "") == pending_entry_id(account_id);
     for (const auto& file : fs::directory_iterator(drive))
-        findings.drive_temporary |= is_temporary_name(file.path().filename().string());
+        findings.drive_temporaries += is_temporary_name(file.path().filename().string()) ? 1 : 0;
 }
 
 // The login the pages make after a start; a fault unless it opens.

@@ -3,6 +3,7 @@
 #include "kill_loop/faults.hpp"
 #include "kill_loop/writer.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <vector>
 
@@ -28,8 +29,9 @@ struct LoginChangeFindings {
     bool change_open = false;
     // A committed change whose drive still holds the new key as pending.
     bool key_pending_after_commit = false;
-    // A temporary file of a cut-off key file write left on the drive.
-    bool drive_temporary = false;
+    // The temporary files of cut-off key file writes on the drive: nothing
+    // removes them there.
+    std::size_t drive_temporaries = 0;
 };
 
 // Starts as the next program start would, with the plan's drives, and logs

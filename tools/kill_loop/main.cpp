@@ -166,7 +166,7 @@ void record_login_change(const WriterPlan& plan, WriterProgress& progress, Figur
     record_faults(figures, figures.kills, findings.faults);
     figures.changes_left_open += findings.change_open;
     figures.keys_pending_after_commit += findings.key_pending_after_commit;
-    figures.drive_temporaries += findings.drive_temporary;
+    figures.drive_temporaries = findings.drive_temporaries;
     if (findings.grid != 0) progress.committed_grid = findings.grid;
 }
 
@@ -205,7 +205,8 @@ void print_figures(const Options& options, const Figures& figures) {
     if (!options.drive_key_change) return;
     std::cout << "login changes: left open " << figures.changes_left_open << ", committed with the new key still "
               << "pending on the drive " << figures.keys_pending_after_commit
-              << ", with a cut-off key file write's temporary on the drive " << figures.drive_temporaries << '\n';
+              << "; temporary files of cut-off key file writes left on the drive at the end "
+              << figures.drive_temporaries << '\n';
 }
 
 int run(const Options& options) {
