@@ -60,8 +60,10 @@ std::string initial_startup_profile(Context& context) {
 std::string initial_startup(Context& context) {
     write_account_defaults(context);
     // Finishes a vault write a kill cut short after its commit, and clears
-    // what interrupted writes left.
+    // what interrupted writes left, also those of a replacement grid's save.
     remove_leftover_temporaries(context.working_directory.resolve(settings_folder_from_root));
+    const auto switch_folder = context.working_directory.resolve(switch_folder_from_root);
+    if (!is_missing(switch_folder)) remove_leftover_temporaries(switch_folder);
     // Read once: the back-up only reads the settings folder, and no other
     // command that touches the data folder runs meanwhile.
     const Json profile =

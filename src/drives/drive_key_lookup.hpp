@@ -12,7 +12,9 @@ namespace tq {
 // require a drive key (its "hardware_key" is not the integer 1); else the
 // account's key from the first key file, in listing order, with an entry for
 // the account (the file's first such entry), after recording that drive as
-// the profile's "usb_path"; else "fail". The login runs the same lookup.
+// the profile's "usb_path" and its label as "usb_label"; else "fail". A
+// pending key of a change of login comes first, except for the current grid
+// of an open change (see account_key.hpp). The login runs the same lookup.
 [[nodiscard]] std::string usb_str_scan(const std::string& folder, Context& context);
 
 }  // namespace tq

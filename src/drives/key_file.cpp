@@ -7,11 +7,7 @@
 
 namespace tq {
 
-std::optional<std::filesystem::path> key_file_path(std::string_view drive, DriveListing& listing) {
-    const auto root = listing.volume_root(drive);
-    if (!root) return std::nullopt;
-    return *root / key_file_suffix;
-}
+std::filesystem::path key_file_path(const std::filesystem::path& drive_root) { return drive_root / key_file_suffix; }
 
 Json read_key_file(const std::filesystem::path& path) { return parse_json(read_regular_file(path, longest_key_file)); }
 
@@ -30,14 +26,13 @@ void remove_entries_with_id(Json& entries, const std::function<std::string()>& i
     entries = std::move(kept);
 }
 
-std::optional<KeyFileUpdate> open_key_file_update(std::string_view drive, DriveListing& listing) {
-    auto path = key_file_path(drive, listing);
-    if (!path) return std::nullopt;
-    if (is_missing(*path)) replace_outside_file_atomically(*path, R"({"accounts":[]})");
-    set_normal_attributes(*path);
-    Json content = read_key_file(*path);
-    if (!is_key_file(content)) fail("not a key file: " + path->string());
-    return KeyFileUpdate{.path = std::move(*path), .content = std::move(content)};
+KeyFileUpdate open_key_file_update(const std::filesystem::path& drive_root) {
+    auto path = key_file_path(drive_root);
+    if (is_missing(path)) replace_outside_file_atomically(path, R"({"accounts":[]})");
+    set_normal_attributes(path);
+    Json content = read_key_file(path);
+    if (!is_key_file(content)) fail("not a key file: " + path.string());
+    return KeyFileUpdate{.path = std::move(path), .content = std::move(content)};
 }
 
 void finish_key_file_update(const KeyFileUpdate& update) {

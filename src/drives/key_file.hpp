@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/json_text.hpp"
-#include "platform/drive_listing.hpp"
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +14,8 @@ namespace tq {
 inline constexpr std::string_view key_file_suffix = ".tvql_usbstorage_key.json";
 
 // Where the drive-relative name drive + key_file_suffix leads: the file at
-// the root of the listed volume with that drive text ("E:"). Nothing when no
-// listed volume has it, or the text is no drive text.
-[[nodiscard]] std::optional<std::filesystem::path> key_file_path(std::string_view drive, DriveListing& listing);
+// the root of the drive's volume.
+[[nodiscard]] std::filesystem::path key_file_path(const std::filesystem::path& drive_root);
 
 // A key file holds a few kB; a longer one is refused.
 inline constexpr std::size_t longest_key_file = std::size_t{1024} * 1024;
@@ -46,10 +43,10 @@ struct KeyFileUpdate {
     [[nodiscard]] Json& entries() { return content["accounts"]; }
 };
 
-// Readies a drive's key file for an update: creates it holding no entry when
-// nothing is there, makes it normal and reads it; fails when it is no key
-// file. Nothing when the drive cannot be found.
-[[nodiscard]] std::optional<KeyFileUpdate> open_key_file_update(std::string_view drive, DriveListing& listing);
+// Readies the key file of the drive with that root for an update: creates it
+// holding no entry when nothing is there, makes it normal and reads it;
+// fails when it is no key file.
+[[nodiscard]] KeyFileUpdate open_key_file_update(const std::filesystem::path& drive_root);
 
 // Replaces the key file atomically, so that a stick pulled during the write
 // keeps its old file whole, and hides it. Nothing else on the drive is

@@ -45,6 +45,32 @@ std::vector<std::string> list_removable_drives(std::string_view properties, Driv
     return cleaned_listing_lines(listing.table(properties));
 }
 
+std::vector<ListedDrive> listed_drives(DriveListing& listing) {
+    auto volumes = listing.listed_volumes();
+    // A volume's line is never dropped as empty: it starts with its drive text.
+    auto lines = cleaned_listing_lines(drive_table(volumes, "DeviceID,VolumeName"));
+    if (lines.size() != volumes.size()) fail("the drive table does not match its volumes");
+    std::vector<ListedDrive> drives;
+    drives.reserve(volumes.size());
+    for (std::size_t place = 0; place < volumes.size(); ++place)
+        drives.push_back({.line = std::move(lines[place]), .root = std::move(volumes[place].mount_point)});
+    return drives;
+}
+
+std::optional<ListedDrive> drive_at(std::string_view drive, DriveListing& listing) {
+    const auto place = drive_place(drive);
+    if (!place) return std::nullopt;
+    auto drives = listed_drives(listing);
+    if (*place >= drives.size()) return std::nullopt;
+    return std::move(drives[*place]);
+}
+
+std::optional<ListedDrive> drive_showing(std::string_view drive, std::string_view label, DriveListing& listing) {
+    auto found = drive_at(drive, listing);
+    if (!found || found->label() != label) return std::nullopt;
+    return found;
+}
+
 std::string usb_str_regscan(Context& context) {
     const auto lines = list_removable_drives("DeviceID,VolumeName", drive_listing(context));
     if (lines.empty()) return "fail";

@@ -3,6 +3,8 @@
 #include "platform/context.hpp"
 #include "platform/drive_listing.hpp"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,30 @@ namespace tq {
 // `list_removable_drives`: the cleaned lines of the removable-drive table
 // for a property list, "DeviceID,VolumeName" or "DeviceID"; possibly none.
 [[nodiscard]] std::vector<std::string> list_removable_drives(std::string_view properties, DriveListing& listing);
+
+// One removable drive as a single listing shows it: its line of the drive
+// list (drive text and label without blanks, such as "E:MYSTICK") and the
+// root folder its key file lives in.
+struct ListedDrive {
+    std::string line;
+    std::filesystem::path root;
+
+    [[nodiscard]] std::string_view drive() const { return std::string_view(line).substr(0, 2); }
+    [[nodiscard]] std::string_view label() const { return std::string_view(line).substr(2); }
+};
+
+// Every removable drive in listing order, lines and roots from one listing.
+[[nodiscard]] std::vector<ListedDrive> listed_drives(DriveListing& listing);
+
+// The drive now at a drive text ("E:", the letter in either case), while it
+// still shows the label: drive letters follow the listing order, so a drive
+// pulled from before it gives its letter to the next one. Nothing when no
+// listed drive has the letter or the one that has it shows another label.
+[[nodiscard]] std::optional<ListedDrive> drive_showing(std::string_view drive, std::string_view label,
+                                                       DriveListing& listing);
+
+// The drive now at a drive text, whatever its label.
+[[nodiscard]] std::optional<ListedDrive> drive_at(std::string_view drive, DriveListing& listing);
 
 // The drives the pages may choose from: the compact JSON array of the lines
 // for "DeviceID,VolumeName" (drive text and label without blanks, such as

@@ -4,6 +4,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
+#include "drives/account_key.hpp"
 #include "login/login_keys.hpp"
 #include "login/login_state.hpp"
 
@@ -34,6 +35,12 @@ void close_change(Json& profile, const Json& pending, const BigInteger& mask_one
     ordered_set(profile, "mask_two", mask_two.decimal());
     ordered_set(profile, "hardware_key", key_or_null(pending, "hardware_key"));
     ordered_set(profile, "usb_path", key_or_null(pending, "usb_path"));
+    // The label belongs to the drive text it was recorded with.
+    const Json& label = key_or_null(pending, "usb_label");
+    if (label.is_null())
+        ordered_remove(profile, "usb_label");
+    else
+        ordered_set(profile, "usb_label", label);
 }
 
 }  // namespace
@@ -42,6 +49,10 @@ std::string new_pass_gen(Context& context) {
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
     std::string before = read_file_finishing_replacement(settings / profile_file_name);
     Json profile = parse_object(before);
+    // A commit cut off before its drives were rewritten left the key the
+    // vault now goes with as a pending entry; the current grid of the new
+    // change looks for it as the account's entry.
+    if (!login_change_open(profile) && requires_drive_key(profile)) promote_pending_key(context);
     ordered_set(profile, "config", false);
     ordered_set(profile, "set_new_pass", true);
     replace_record_atomically(settings / profile_file_name, compact(profile));
@@ -66,6 +77,7 @@ LoginChange prepare_login_change(const BigInteger& new_hash_one_done, const std:
         parse_json(read_file_finishing_replacement(here.resolve(switch_folder_from_root + change.new_grid_name))));
     close_change(profile, pending, current_hash_one_done ^ new_hash_one_done, mask_two);
     change.profile = compact(profile);
+    change.requires_drive_key = requires_drive_key(profile);
     return change;
 }
 
@@ -78,6 +90,9 @@ void write_login_change(const LoginChange& change, Context& context) {
     replace_files_together(settings, grid_and_profile);
     if (change.old_grid_name != change.new_grid_name) remove_file(settings / change.old_grid_name);
     remove_tree(context.working_directory.resolve(switch_folder_from_root));
+    // Only now may the drives drop the key the old grid needs; until they
+    // do, the lookup takes the pending key first.
+    if (change.requires_drive_key) promote_pending_key(context);
 }
 
 std::string commit_new_login(const BigInteger& new_hash_one_done, const std::string& login_state, Context& context) {

@@ -9,7 +9,8 @@ namespace tq {
 
 // Command: opens a change of login by setting the settings profile's
 // "config" to false and "set_new_pass" to true; answers the profile's text
-// from before.
+// from before. A drive-key profile whose last change was cut off before its
+// drives were rewritten has them rewritten first.
 [[nodiscard]] std::string new_pass_gen(Context& context);
 
 // What committing a change writes into the settings folder, all worked out
@@ -21,6 +22,9 @@ struct LoginChange {
     std::string new_grid_name;
     std::string new_grid;
     std::string old_grid_name;
+    // Whether the committed profile asks for the drive key, whose pending
+    // entry then becomes the account's entry on the drives.
+    bool requires_drive_key = false;
 };
 
 // Works out the commit of a change from the replacement grid's
@@ -37,7 +41,8 @@ struct LoginChange {
 // Writes a prepared change so that an interruption at any step leaves the
 // current grid or the new one opening the vault: the new grid file and the
 // profile are replaced together, then the old grid file (of another name)
-// and the switch folder are removed.
+// and the switch folder are removed, and last the pending drive key, when
+// the profile asks for one, becomes the account's key on the drives.
 void write_login_change(const LoginChange& change, Context& context);
 
 // Commits the replacement grid of a change, prepared and written as above,

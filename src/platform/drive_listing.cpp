@@ -58,6 +58,14 @@ constexpr std::string_view line_end = "\r\r\n";
 
 }  // namespace
 
+std::optional<std::size_t> drive_place(std::string_view drive) {
+    if (drive.size() != 2 || drive[1] != ':') return std::nullopt;
+    // Drive letters are ASCII, in either case, whatever the locale says.
+    const char letter = drive[0] >= 'a' && drive[0] <= 'z' ? static_cast<char>(drive[0] - 'a' + 'A') : drive[0];
+    if (letter < 'D' || letter > 'Z') return std::nullopt;
+    return static_cast<std::size_t>(letter - 'D');
+}
+
 std::string drive_table(const std::vector<RemovableVolume>& volumes, std::string_view properties) {
     const auto table_columns = columns(properties, volumes);
     if (volumes.empty()) return {};
@@ -74,17 +82,6 @@ std::string drive_table(const std::vector<RemovableVolume>& volumes, std::string
 }
 
 std::string DriveListing::table(std::string_view properties) { return drive_table(listed_volumes(), properties); }
-
-std::optional<std::filesystem::path> DriveListing::volume_root(std::string_view drive) {
-    if (drive.size() != 2 || drive[1] != ':') return std::nullopt;
-    // Drive letters are ASCII, in either case, whatever the locale says.
-    const char letter = drive[0] >= 'a' && drive[0] <= 'z' ? static_cast<char>(drive[0] - 'a' + 'A') : drive[0];
-    if (letter < 'D' || letter > 'Z') return std::nullopt;
-    const auto place = static_cast<std::size_t>(letter - 'D');
-    auto volumes_now = listed_volumes();
-    if (place >= volumes_now.size()) return std::nullopt;
-    return std::move(volumes_now[place].mount_point);
-}
 
 std::vector<RemovableVolume> DriveListing::listed_volumes() {
     auto listed = volumes();

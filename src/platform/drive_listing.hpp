@@ -28,6 +28,10 @@ inline constexpr std::size_t most_listed_volumes = 'Z' - 'D' + 1;
 // With no volume there is no table at all. Any other property fails.
 [[nodiscard]] std::string drive_table(const std::vector<RemovableVolume>& volumes, std::string_view properties);
 
+// The place in the listing of the volume with the drive text ("E:", the
+// letter in either case): 0 for "D:"; nothing for any other text.
+[[nodiscard]] std::optional<std::size_t> drive_place(std::string_view drive);
+
 // The machine's removable drives, in place of the management command.
 class DriveListing {
 public:
@@ -37,16 +41,13 @@ public:
     // started does, when the volumes cannot be listed.
     [[nodiscard]] std::string table(std::string_view properties);
 
-    // The root folder of the volume with the drive text ("E:", the letter in
-    // either case); nothing when no listed volume has it.
-    [[nodiscard]] std::optional<std::filesystem::path> volume_root(std::string_view drive);
+    // The volumes the table lists, from one reading: the one at place k has
+    // the drive text of place k. Fails as the table does.
+    [[nodiscard]] std::vector<RemovableVolume> listed_volumes();
 
 protected:
     // The mounted removable volumes in listing order, read afresh.
     [[nodiscard]] virtual std::vector<RemovableVolume> volumes() = 0;
-
-private:
-    [[nodiscard]] std::vector<RemovableVolume> listed_volumes();
 };
 
 }  // namespace tq

@@ -194,6 +194,22 @@ TEST(InitialStartup, WithoutALoginGridNeverListsTheBackUpFolder) {
     EXPECT_EQ(tree.context().working_directory.current(), tree.root());
 }
 
+// A kill during a record's replacement leaves its temporary file beside it,
+// in the settings folder or, during a change of login, the switch folder.
+TEST(InitialStartup, RemovesWhatCutOffWritesLeftInTheSettingsAndSwitchFolders) {
+    AccountFixture tree;
+    tree.enter_account();
+    write_account_defaults(tree.context());
+    const fs::path switch_folder = tree.account() / "dat" / "switch";
+    fs::create_directory(switch_folder);
+    for (const fs::path& folder : {tree.settings(), switch_folder})
+        write_whole_file(folder / "profile.json.tmp-Ab12Cd", "cut off");
+    write_whole_file(switch_folder / "4matrix.json", "[]");
+    EXPECT_EQ(initial_startup(tree.context()), "new");
+    EXPECT_TRUE(is_missing(tree.settings() / "profile.json.tmp-Ab12Cd"));
+    EXPECT_EQ(folder_names(switch_folder), std::vector<std::string>{"4matrix.json"});
+}
+
 // The oldest back-up: the first by name, whose stamp it begins with.
 std::optional<fs::path> oldest(const fs::path& folder) {
     const auto names = folder_names(folder);
@@ -267,8 +283,8 @@ TEST(StartupCommands, RunThroughTheDispatcherFromLaunchToAnAccount) {
     driver.context().working_directory.move_to("../dat/accounts/" + testing::account_id + "/root");
     EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
     EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
-    const Json profile = parse_json(
-        read_file_finishing_replacement(start.path() / "dat" / "accounts" / testing::account_id / "dat" / "settings" / "profile.json"));
+    const Json profile = parse_json(read_file_finishing_replacement(
+        start.path() / "dat" / "accounts" / testing::account_id / "dat" / "settings" / "profile.json"));
     EXPECT_EQ(profile["id"], testing::account_id);
     EXPECT_EQ(profile["name"], "");
 }

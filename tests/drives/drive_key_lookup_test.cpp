@@ -69,7 +69,7 @@ TEST_F(LookupTest, FirstDriveInListingOrderAndFirstEntryWinAndAreRecorded) {
     drives.write_key_file("C", key_file_of({key_entry(account_id, "k3")}));
     drives.write_profile("settings", "{ \"hardware_key\" : 1 , \"usb_path\":\"Z:\", \"x\":[1, 2] }");
     EXPECT_EQ(scan(), "k1");
-    EXPECT_EQ(drives.read_profile("settings"), R"({"hardware_key":1,"usb_path":"E:","x":[1,2]})");
+    EXPECT_EQ(drives.read_profile("settings"), R"({"hardware_key":1,"usb_path":"E:","x":[1,2],"usb_label":"B"})");
     EXPECT_EQ(drives.read_key_file("A"), key_file_of({key_entry(other_id, "k0")}, R"(,"note":"kept")"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(LookupTest, AppendsAMissingDrivePathAndUsesTheChosenFolder) {
     drives.write_key_file("A", key_file_of({key_entry(account_id, "key")}));
     drives.write_profile("switch", R"({"hardware_key":1,"grid":5})");
     EXPECT_EQ(scan("switch"), "key");
-    EXPECT_EQ(drives.read_profile("switch"), R"({"hardware_key":1,"grid":5,"usb_path":"D:"})");
+    EXPECT_EQ(drives.read_profile("switch"), R"({"hardware_key":1,"grid":5,"usb_path":"D:","usb_label":"A"})");
     EXPECT_EQ(drives.read_profile("settings"), R"({"id":"x","hardware_key":1,"usb_path":""})");
 }
 
@@ -116,7 +116,7 @@ TEST_F(LookupTest, AKeyThatIsNoTextEndsWithoutAnswerAfterTheProfileIsWritten) {
     drives.plug("A");
     drives.write_key_file("A", key_file_of({Json{{"id", account_id}, {"key", 5}}}));
     EXPECT_THROW((void)scan(), CommandFailure);
-    EXPECT_EQ(drives.read_profile("settings"), R"({"id":"x","hardware_key":1,"usb_path":"D:"})");
+    EXPECT_EQ(drives.read_profile("settings"), R"({"id":"x","hardware_key":1,"usb_path":"D:","usb_label":"A"})");
 }
 
 TEST_F(LookupTest, EndsWithoutAnswerWhenTheListingCannotBeMade) {

@@ -63,7 +63,7 @@ TEST_F(SetupTest, ReplacesTheAccountsEntryAndKeepsOthersAndOtherKeys) {
 }
 
 TEST_F(SetupTest, TheSameDriveTwiceEndsWithOneEntry) {
-    EXPECT_EQ(setup({"D:A", "D:", "d:whatever"}), "success");
+    EXPECT_EQ(setup({"D:A", "D:A", "d:A"}), "success");
     EXPECT_EQ(drives.key_entries("A").size(), 1u);
     EXPECT_TRUE(is_missing(drives.key_file("B")));
 }
@@ -142,7 +142,7 @@ TEST_F(SetupTest, CloneMovesTheSourceEntriesToTheEndOfEachChosenFile) {
 TEST_F(SetupTest, CloneKeepsTheLaterOfTwoSourceEntriesWithOneId) {
     drives.write_profile("settings", R"({"usb_path":"E:"})");
     drives.write_key_file("B", compact(Json{{"accounts", {key_entry(id_b, "1"), Json{{"id", id_b}, {"x", 2}}}}}));
-    EXPECT_EQ(clone({"D:"}), "success");
+    EXPECT_EQ(clone({"D:A"}), "success");
     EXPECT_EQ(drives.key_entries("A"), Json::array({Json{{"id", id_b}, {"x", 2}}}));
 }
 
@@ -167,12 +167,12 @@ TEST_F(SetupTest, CloneFailsAtADriveThatCannotBeFound) {
 TEST_F(SetupTest, CloneNeedsTextIdsOnlyWhereTheDestinationHoldsEntries) {
     drives.write_profile("settings", R"({"usb_path":"D:"})");
     drives.write_key_file("A", R"({"accounts":[{"id":1}]})");
-    EXPECT_EQ(clone({"E:"}), "success");
+    EXPECT_EQ(clone({"E:B"}), "success");
     EXPECT_EQ(drives.read_key_file("B"), R"({"accounts":[{"id":1}]})");
-    EXPECT_THROW((void)clone({"E:"}), CommandFailure);
+    EXPECT_THROW((void)clone({"E:B"}), CommandFailure);
     drives.write_key_file("A", R"({"accounts":{}})");
     EXPECT_EQ(clone(Json::array()), "success");
-    EXPECT_THROW((void)clone({"E:"}), CommandFailure);
+    EXPECT_THROW((void)clone({"E:B"}), CommandFailure);
 }
 
 TEST(RemoveKeyEntry, LeavesOutOnlyTheCurrentAccountsTextIds) {

@@ -146,7 +146,7 @@ protected:
     }
 
     // Not compact, so that a rewrite shows.
-    const std::string profile_as_written = R"({"id": "x", "hardware_key": 1, "usb_path": "D:"})";
+    const std::string profile_as_written = R"({"id": "x", "hardware_key": 1, "usb_path": "D:", "usb_label": "A"})";
     testing::DriveFixture drives;
     testing::TempFolder elsewhere;
 };

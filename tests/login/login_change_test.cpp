@@ -195,35 +195,48 @@ TEST(LoginChange, NewGridWithKeysThatDoNotOpenTheVaultCommitsNothing) {
 
 // The change after its first step, with the commit worked out once (its
 // derivation is the slow part) and written again and again from a copy of
-// the data folder.
-class InterruptedCommit : public ::testing::Test {
+// the data folder and the drive. With a drive key (the parameter), the key
+// was set up before the first login and a new one during the change.
+class InterruptedCommit : public ::testing::TestWithParam<int> {
 protected:
     InterruptedCommit() {
+        if (drive_key()) {
+            fs::create_directory(life_.drives_folder() / "A");
+            (void)life_.call("usb_str_setup", R"({"selected":["D:A"]})");
+        }
         vault_text_ = parsed_answer(life_.login("settings", old_picks))["data"].get<std::string>();
         (void)life_.call("new_pass_gen");
-        (void)life_.save_grid(new_grid, 0);
+        (void)life_.save_grid(new_grid, GetParam());
+        if (drive_key()) (void)life_.call("usb_str_setup", R"({"selected":["D:A"]})");
         if (life_.login("settings", old_picks) != answer_line("second_pass")) throw std::runtime_error("no first step");
         // The pending masks are "0", so the new grid's hash_one_done is the
         // XOR of its pieces; the login hands the commit its piece list.
-        const LoginMaterial material = build_login_material(new_picks);
+        std::vector<std::string> new_entries = new_picks;
+        if (drive_key()) new_entries.push_back(life_.key_entries("A").at(1).at("key"));
+        const LoginMaterial material = build_login_material(new_entries);
         Json state = parse_json(slots_of(life_.storage())[3]);
         state["full_chunk"] = full_chunk_text(material.full_chunk);
         state["iterations"] = material.piece_length;
         change_ = prepare_login_change(material.hash_one_origin, compact(state), life_.context());
         open_profile_ = read_file_finishing_replacement(life_.settings() / "profile.json");
         fs::copy(data_folder(), copy_.path() / "dat", fs::copy_options::recursive);
+        fs::copy(life_.drives_folder(), copy_.path() / "drives", fs::copy_options::recursive);
     }
 
+    [[nodiscard]] bool drive_key() const { return GetParam() == 1; }
     [[nodiscard]] fs::path data_folder() const { return life_.account() / "dat"; }
 
-    void restore_data_folder() {
-        fs::remove_all(data_folder());
-        fs::copy(copy_.path() / "dat", data_folder(), fs::copy_options::recursive);
+    void restore_data_folder_and_drive() {
+        for (const auto& [folder, copy] : {std::pair(data_folder(), copy_.path() / "dat"),
+                                           std::pair(life_.drives_folder(), copy_.path() / "drives")}) {
+            fs::remove_all(folder);
+            fs::copy(copy, folder, fs::copy_options::recursive);
+        }
     }
 
     [[nodiscard]] testing::TreeSnapshot switch_files() const { return testing::tree_snapshot(life_.switch_folder()); }
 
-    LoginLife life_{old_grid, 0};
+    LoginLife life_{old_grid, GetParam()};
     testing::TempFolder copy_;
     std::string vault_text_;
     LoginChange change_;
@@ -232,15 +245,16 @@ protected:
 
 // Whatever step fails, the next login finds the change still open with the
 // current grid (which passes the first step again, the pending copy whole)
-// or committed with the new grid (which opens the vault).
-TEST_F(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
+// or committed with the new grid (which opens the vault), each with its own
+// drive key where the profile asks for one.
+TEST_P(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
     const std::string credentials = read_file_finishing_replacement(life_.settings() / "credentials.json");
     const auto pending = switch_files();
     const std::string opens = answer_line(compact(Json{{"mode", "NORM"}, {"data", vault_text_}}));
     std::map<std::string, std::string> logins;
     int k = 1;
     for (;; ++k) {
-        restore_data_folder();
+        restore_data_folder_and_drive();
         bool failed = false;
         {
             const InjectedFileFaults failing(static_cast<std::size_t>(k), InjectedFileFaults::Then::recover);
@@ -263,7 +277,9 @@ TEST_F(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
         }
         EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials) << "step " << k;
         // One login per state found: the derivation is what costs.
-        std::string& login = logins[profile + shown];
+        std::string state = profile + shown;
+        for (const auto& [name, content] : testing::tree_snapshot(life_.drives_folder())) state += name + content;
+        std::string& login = logins[state];
         if (login.empty()) login = life_.login("settings", committed ? new_picks : old_picks);
         EXPECT_EQ(login, committed ? opens : answer_line("second_pass")) << "step " << k;
         if (!failed) {
@@ -273,10 +289,14 @@ TEST_F(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
         ASSERT_LT(k, 100) << "the commit never got through";
     }
     EXPECT_GT(k, 12) << "fewer disk steps than a paired write takes";
-    EXPECT_EQ(logins.size(), 2u);
+    // With a drive key, a third state: committed, the drive not yet rewritten.
+    EXPECT_EQ(logins.size(), drive_key() ? 3u : 2u);
     EXPECT_TRUE(is_missing(life_.settings() / "3matrix.json"));
     EXPECT_TRUE(is_missing(life_.switch_folder()));
 }
+
+INSTANTIATE_TEST_SUITE_P(DriveKey, InterruptedCommit, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 1 ? "WithDriveKey" : "WithoutDriveKey"; });
 
 }  // namespace
 }  // namespace tq

@@ -85,6 +85,10 @@ void LoginLife::plug_key(const std::string& label, const std::string& key) const
 
 void LoginLife::unplug(const std::string& label) const { std::filesystem::remove_all(drives_.path() / label); }
 
+Json LoginLife::key_entries(const std::string& label) const {
+    return parse_json(read_file_finishing_replacement(drives_.path() / label / key_file_suffix)).at("accounts");
+}
+
 TreeSnapshot LoginLife::files() const {
     TreeSnapshot found;
     for (const auto& folder : {account() / "dat", drives_.path()})

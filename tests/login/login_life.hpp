@@ -51,6 +51,8 @@ public:
     // Plugs in a drive whose key file holds this account's key.
     void plug_key(const std::string& label, const std::string& key) const;
     void unplug(const std::string& label) const;
+    // The entries of the key file on the drive.
+    [[nodiscard]] Json key_entries(const std::string& label) const;
     [[nodiscard]] const std::filesystem::path& drives_folder() const { return drives_.path(); }
 
     // Everything in the account's data folder and on the drives, by full

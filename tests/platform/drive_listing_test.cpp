@@ -153,10 +153,14 @@ TEST_F(FolderListingTest, ListsTheFoldersInNameOrderAfreshEachTime) {
 TEST_F(FolderListingTest, DriveTextsLeadToTheVolumesRoots) {
     plug("A");
     plug("B");
-    EXPECT_EQ(listing.volume_root("D:"), folder.path() / "A");
-    EXPECT_EQ(listing.volume_root("e:"), folder.path() / "B");
-    for (const char* other : {"F:", "C:", "D", "D:x", "", "DE", "4:", ".."})
-        EXPECT_EQ(listing.volume_root(other), std::nullopt) << other;
+    const auto volumes = listing.listed_volumes();
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(volumes.at(drive_place("D:").value()).mount_point, folder.path() / "A");
+    EXPECT_EQ(volumes.at(drive_place("e:").value()).mount_point, folder.path() / "B");
+    EXPECT_EQ(volumes.at(1).label, "B");
+    EXPECT_EQ(drive_place("Z:"), 22u);
+    for (const char* other : {"C:", "D", "D:x", "", "DE", "4:", "..", "[:"})
+        EXPECT_EQ(drive_place(other), std::nullopt) << other;
 }
 
 TEST_F(FolderListingTest, ListsNoMoreVolumesThanThereAreDriveLetters) {
@@ -164,14 +168,14 @@ TEST_F(FolderListingTest, ListsNoMoreVolumesThanThereAreDriveLetters) {
     const auto lines = list_removable_drives("DeviceID,VolumeName", listing);
     ASSERT_EQ(lines.size(), most_listed_volumes);
     EXPECT_EQ(lines.back(), "Z:w");
-    EXPECT_EQ(listing.volume_root("Z:"), folder.path() / "w");
+    EXPECT_EQ(listing.listed_volumes().at(drive_place("Z:").value()).mount_point, folder.path() / "w");
 }
 
 TEST(FolderListing, FailsWhenItsFolderCannotBeRead) {
     testing::TempFolder folder;
     FolderDriveListing listing(folder.path() / "missing");
     EXPECT_THROW((void)listing.table("DeviceID"), CommandFailure);
-    EXPECT_THROW((void)listing.volume_root("D:"), CommandFailure);
+    EXPECT_THROW((void)listing.listed_volumes(), CommandFailure);
 }
 
 }  // namespace

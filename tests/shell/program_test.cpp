@@ -122,8 +122,8 @@ const std::string launcher_usage = "Usage: tarvolin-quellars-launch [--help | --
 
 const std::string driver_usage = "Usage: tarvolin-quellars-driver [--concurrent] [--drives DIR] [--clipboard FILE]";
 const std::string kill_loop_usage =
-    "usage: tarvolin-quellars-kill-loop [--iterations N] [--max-delay-ms N] "
-    "[--large-entries N] [--change-kills N] [--seed N] [--folder DIR]";
+    "usage: tarvolin-quellars-kill-loop [--scenario writes|drive-key-change] [--iterations N] "
+    "[--max-delay-ms N] [--large-entries N] [--change-kills N] [--seed N] [--folder DIR]";
 
 // Run under the virtual display: none of them opens a window.
 INSTANTIATE_TEST_SUITE_P(

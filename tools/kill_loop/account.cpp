@@ -2,9 +2,11 @@
 
 #include "core/json_text.hpp"
 #include "kill_loop/records.hpp"
+#include "platform/folder_drive_listing.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -12,33 +14,42 @@
 namespace tq::kill_loop {
 namespace {
 
-// A 3 x 3 login grid of picture-like texts: base64 characters, 12000 to a
-// picture, so that four picks give the login's derivation enough pieces.
-constexpr int grid_size = 3;
-constexpr std::size_t grid_cells = static_cast<std::size_t>(grid_size) * grid_size;
+// Picture-like texts: base64 characters, 12000 to a picture, so that four
+// picks give the login's derivation enough pieces.
 constexpr std::size_t picture_length = 12000;
-constexpr std::uint64_t picture_seed = 1;
+constexpr int first_grid_size = 3;
 
-std::vector<std::string> grid_pictures() {
+}  // namespace
+
+std::vector<std::string> grid_pictures(int size) {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::mt19937_64 generator(picture_seed);
-    std::vector<std::string> grid(grid_cells);
+    std::mt19937_64 generator(static_cast<std::uint64_t>(size));
+    std::vector<std::string> grid(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     for (std::string& picture : grid)
         for (std::size_t k = 0; k < picture_length; ++k) picture.push_back(alphabet[generator() % 64]);
     return grid;
 }
 
-std::string grid_export(const std::vector<std::string>& grid) {
-    const Json images = Json::array({Json{{"base64Grid", grid}}});
-    return compact(Json{{"size", grid_size}, {"images", images}, {"hardware_key", 0}});
+std::string grid_export(int size, bool drive_key) {
+    const Json images = Json::array({Json{{"base64Grid", grid_pictures(size)}}});
+    return compact(Json{{"size", size}, {"images", images}, {"hardware_key", drive_key ? 1 : 0}});
 }
 
-std::string login_request(const std::vector<std::string>& grid) {
+std::string login_request(int size, const std::string& folder) {
+    const std::vector<std::string> grid = grid_pictures(size);
     const Json picked = Json::array({grid[0], grid[4], grid[8], grid[2]});
-    return compact(Json{{"folder", "settings"}, {"pass", picked}});
+    return compact(Json{{"folder", folder}, {"pass", picked}});
 }
 
-}  // namespace
+std::string key_drive_selection() {
+    return compact(Json{{"selected", Json::array({std::string("D:") + key_drive_label})}});
+}
+
+PlatformServices services_with_drives(const std::filesystem::path& drives) {
+    PlatformServices services = system_services();
+    if (!drives.empty()) services.drives = std::make_shared<FolderDriveListing>(drives);
+    return services;
+}
 
 void AccountKeys::take_from(Storage& storage) {
     for (std::size_t slot = 0; slot < slots_.size(); ++slot) *slots_[slot] = get_slot(slot, storage);
@@ -78,17 +89,21 @@ void enter_account(HeadlessDriver& driver) {
     expect_answer(driver, "select_profile", account_id, "success");
 }
 
-void prepare_account(const FolderLock& lock, AccountKeys& keys) {
-    HeadlessDriver driver(lock->folder(), system_services(), command_table, {}, lock);
+void prepare_account(const FolderLock& lock, AccountKeys& keys, const std::filesystem::path& drives) {
+    const bool drive_key = !drives.empty();
+    HeadlessDriver driver(lock->folder(), services_with_drives(drives), command_table, {}, lock);
     expect_answer(driver, "root_set", "", "set");
     expect_answer(driver, "initial_startup_profile", "", "set");
     const Json list = {{"accounts", Json::array({{{"name", "Ada"}, {"image", ""}, {"id", account_id}}})}};
     expect_answer(driver, "change_profile", compact(list), "success");
     expect_answer(driver, "select_profile", account_id, "success");
     expect_answer(driver, "initial_startup", "", "new");
-    const std::vector<std::string> grid = grid_pictures();
-    expect_answer(driver, "profile_export_image", grid_export(grid), "success");
-    const Json first_login = parse_json(answer_of(driver, "pass_gen_one", login_request(grid)));
+    expect_answer(driver, "profile_export_image", grid_export(first_grid_size, drive_key), "success");
+    if (drive_key) {
+        std::filesystem::create_directories(drives / key_drive_label);
+        expect_answer(driver, "usb_str_setup", key_drive_selection(), "success");
+    }
+    const Json first_login = parse_json(answer_of(driver, "pass_gen_one", login_request(first_grid_size, "settings")));
     if (first_login.value("mode", "") != "FIRST") throw std::runtime_error("the first login did not open the vault");
     expect_answer(driver, "save_user_data", saved_record({.id = 0, .entries = small_record_entries}), "success");
     keys.take_from(driver.context().storage);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tq::kill_loop {
 
@@ -27,6 +28,25 @@ public:
 private:
     std::array<Wiped<std::string>, 4> slots_;
 };
+
+// The pictures of a size x size login grid, the same for every run.
+[[nodiscard]] std::vector<std::string> grid_pictures(int size);
+
+// The editor's save of that grid, asking for the drive key or not.
+[[nodiscard]] std::string grid_export(int size, bool drive_key);
+
+// A login with four pictures of that grid, for the settings folder's grid
+// or the switch folder's.
+[[nodiscard]] std::string login_request(int size, const std::string& folder);
+
+// The drive that holds the key of a drive-key account, the only one in its
+// drives folder, and the selection of it.
+inline constexpr const char* key_drive_label = "KEY";
+[[nodiscard]] std::string key_drive_selection();
+
+// The machine's services, with the drives of the folder (each folder in it
+// one drive) unless the folder is empty.
+[[nodiscard]] PlatformServices services_with_drives(const std::filesystem::path& drives);
 
 // The folders of the account in the base folder.
 [[nodiscard]] std::filesystem::path account_data(const std::filesystem::path& base);
@@ -54,9 +74,11 @@ void enter_account(HeadlessDriver& driver);
 using FolderLock = std::shared_ptr<const DataFolderLock>;
 
 // Lives a new profile in the empty base folder through the page flow: the
-// chooser's list with the account, its first grid, its first login (which
-// writes the vault) and a first save of the record saved_record gives for
-// record 0. Takes the keys the login left.
-void prepare_account(const FolderLock& lock, AccountKeys& keys);
+// chooser's list with the account, its first grid (3 x 3), its first login
+// (which writes the vault) and a first save of the record saved_record
+// gives for record 0. Takes the keys the login left. Given a drives folder,
+// the profile asks for a drive key, set up on the drive key_drive_label
+// before the first login.
+void prepare_account(const FolderLock& lock, AccountKeys& keys, const std::filesystem::path& drives = {});
 
 }  // namespace tq::kill_loop

@@ -116,7 +116,9 @@ StartupFindings check_next_startup(const FolderLock& lock, const AccountKeys& ke
     try {
         HeadlessDriver driver(base, system_services(), command_table, {}, lock);
         enter_account(driver);
-        expect_answer(driver, "initial_startup", "", "old");
+        // "eps" while a change of login is open and its new grid not saved.
+        const std::string started = answer_of(driver, "initial_startup");
+        if (started != "old" && started != "eps") throw std::runtime_error("initial_startup answered " + started);
         check_vault(driver.context(), keys, progress, findings);
     } catch (const std::exception& error) {
         findings.faults.push_back({FaultKind::startup_failed, error.what()});

@@ -25,9 +25,11 @@ enum class FaultKind : std::size_t {
     backup_vault_not_opening,
     backup_count,
     folder_unreadable,
+    grid_neither,
+    login_locked,
 };
 
-inline constexpr std::array<std::string_view, 16> fault_names = {
+inline constexpr std::array<std::string_view, 18> fault_names = {
     "writers that ended before their kill",
     "start-up passes that failed",
     "vaults that failed to open",
@@ -44,9 +46,11 @@ inline constexpr std::array<std::string_view, 16> fault_names = {
     "back-ups whose vault does not open",
     "back-up folders without 1 to 5 archives",
     "data folders that could not be read",
+    "profiles holding neither the old nor the new login grid",
+    "vaults that neither the old grid and key nor the new ones opened",
 };
 
-static_assert(fault_names.size() == static_cast<std::size_t>(FaultKind::folder_unreadable) + 1);
+static_assert(fault_names.size() == static_cast<std::size_t>(FaultKind::login_locked) + 1);
 
 [[nodiscard]] constexpr std::string_view fault_name(FaultKind kind) {
     return fault_names[static_cast<std::size_t>(kind)];

@@ -54,6 +54,7 @@ std::string_view call_name(Call call) {
     case Call::large_save: return "large save";
     case Call::theme: return "theme change";
     case Call::backup: return "start-up back-up";
+    case Call::login_change: return "login change";
     default: return "between calls";
     }
 }
@@ -71,7 +72,7 @@ SharedProgress::~SharedProgress() {
 
 void run_writer(const WriterPlan& plan, const AccountKeys& keys, WriterProgress& progress) {
     constexpr Call writes[] = {Call::small_save, Call::large_save, Call::theme, Call::backup};
-    try {
+    write_until_killed([&] {
         progress.in_flight = Call::page_flow;
         HeadlessDriver driver(plan.lock->folder(), system_services(), command_table, {}, plan.lock);
         enter_account(driver);
@@ -79,6 +80,12 @@ void run_writer(const WriterPlan& plan, const AccountKeys& keys, WriterProgress&
         progress.in_flight = Call::none;
         std::mt19937_64 pick(plan.seed);
         while (true) write_once(driver, progress, writes[pick() % std::size(writes)], plan.large_entries);
+    });
+}
+
+void write_until_killed(const std::function<void()>& body) {
+    try {
+        body();
     } catch (const std::exception& error) {
         std::cerr << "writer: " << error.what() << std::endl;
     }

@@ -5,13 +5,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace tq::kill_loop {
 
 // What the writer was doing when it was killed.
-enum class Call : int { none, page_flow, small_save, large_save, theme, backup };
-inline constexpr std::size_t call_kinds = 6;
+enum class Call : int { none, page_flow, small_save, large_save, theme, backup, login_change };
+inline constexpr std::size_t call_kinds = 7;
 
 [[nodiscard]] std::string_view call_name(Call call);
 
@@ -29,6 +31,8 @@ struct WriterProgress {
     std::atomic<std::uint64_t> record_in_flight{0};
     std::atomic<int> committed_theme{0};
     std::atomic<bool> theme_in_flight{false};
+    // The size of the login grid the last committed change of login left.
+    std::atomic<int> committed_grid{0};
 };
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<Call>::is_always_lock_free);
 
@@ -51,6 +55,9 @@ struct WriterPlan {
     FolderLock lock;
     std::size_t large_entries;
     std::uint64_t seed;
+    // The drives folder of a drive-key profile whose login is changed again
+    // and again; empty for the writer of records, themes and back-ups.
+    std::filesystem::path drives;
 };
 
 // The writer of a forked child: starts as the program does, enters the
@@ -59,5 +66,9 @@ struct WriterPlan {
 // theme change (profile.json) or a start-up pass with its back-up. A write
 // that does not answer as it should ends the process with a message.
 [[noreturn]] void run_writer(const WriterPlan& plan, const AccountKeys& keys, WriterProgress& progress);
+
+// Runs a writer's body in a forked child, which only ever ends by its kill
+// or, when a write did not answer as it should, with a message.
+[[noreturn]] void write_until_killed(const std::function<void()>& body);
 
 }  // namespace tq::kill_loop
