@@ -89,6 +89,11 @@ void write_account_defaults(Context& context) {
     const Json profile_list = parse_json(read_file_finishing_replacement(here.resolve(profile_list_from_root)));
     const std::string id = current_account_id(here);
     const auto defaults = account_default_records(id, profile_label(profile_list, id), *context.services.random);
+    // Only a list an earlier version stored can give a profile one that no
+    // back-up could hold: change_profile refuses such entries.
+    const DefaultRecord& profile = defaults.front();
+    if (is_missing(here.resolve(profile_settings_from_root)) && compact(profile.record).size() > largest_profile_record)
+        fail("the profile would not fit a back-up");
     for (const auto& [file_name, record] : defaults)
         create_file_if_missing(here.resolve(std::string(settings_folder_from_root) + file_name), compact(record));
 }
