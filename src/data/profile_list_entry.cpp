@@ -1,4 +1,4 @@
-#include "archive/profile_list_entry.hpp"
+#include "data/profile_list_entry.hpp"
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
