@@ -3,7 +3,7 @@
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
-#include "data/account_records.hpp"
+#include "core/json_values.hpp"
 #include "drives/key_file.hpp"
 #include "drives/removable_drives.hpp"
 
