@@ -65,6 +65,11 @@ const Json& element_or_null(const Json& value, std::size_t index) {
     return value[index];
 }
 
+bool entry_has_id(const Json& entry, const std::string& id) {
+    const Json& value = key_or_null(entry, "id");
+    return value.is_string() && value.get_ref<const std::string&>() == id;
+}
+
 namespace {
 
 // Shortest round-trip digits of a double in plain decimal notation, always

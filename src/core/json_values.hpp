@@ -42,6 +42,10 @@ void ordered_remove(Json& object, const std::string& key);
 [[nodiscard]] const Json& key_or_null(const Json& value, const std::string& key);
 [[nodiscard]] const Json& element_or_null(const Json& value, std::size_t index);
 
+// True when the entry's "id" is a string equal to the id; an entry of any
+// other shape names nothing, and never fails.
+[[nodiscard]] bool entry_has_id(const Json& entry, const std::string& id);
+
 // Describes a value the way argument errors name what they found:
 // "null", "boolean `true`", "integer `64`", "floating point `1.5`",
 // "string \"x\"", "sequence" or "map".

@@ -21,11 +21,6 @@ constexpr std::uint32_t mask_hex_digits = 129;
 
 }  // namespace
 
-bool entry_has_id(const Json& entry, const std::string& id) {
-    const Json& value = key_or_null(entry, "id");
-    return value.is_string() && value.get_ref<const std::string&>() == id;
-}
-
 bool vault_is_sealed(const Json& profile) {
     const Json& set = key_or_null(profile, "set");
     if (!set.is_boolean()) fail("set is not a boolean");

@@ -17,9 +17,6 @@ struct ProfileLabel {
     std::string image;
 };
 
-// True when the entry's "id" is a string equal to the id.
-[[nodiscard]] bool entry_has_id(const Json& entry, const std::string& id);
-
 // Looks the id up in the profile list's "accounts": the last entry whose
 // "id" is that text wins, and a "name" or "image" that is no text counts as
 // the empty text. No entry, or no "accounts" array, gives both empty.

@@ -1,13 +1,13 @@
 #include "data/startup_commands.hpp"
 
 #include "archive/backups.hpp"
-#include "archive/interrupted_changes.hpp"
-#include "archive/profile_list_entry.hpp"
 #include "core/account_paths.hpp"
 #include "core/embedded.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
+#include "data/interrupted_changes.hpp"
+#include "data/profile_list_entry.hpp"
 
 TQ_DECLARE_EMBEDDED(tq_site_icon_bank)
 

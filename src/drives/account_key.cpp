@@ -2,8 +2,8 @@
 
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
+#include "core/json_values.hpp"
 #include "core/wiped.hpp"
-#include "data/account_records.hpp"
 #include "drives/drive_key_setup.hpp"
 #include "drives/key_file.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "data/account_records.hpp"
+#include "core/json_values.hpp"
 #include "platform/file_attributes.hpp"
 
 namespace tq {

@@ -1,7 +1,7 @@
 #include "archive/archive_unpack.hpp"
-#include "archive_fixtures.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "support/archive_fixtures.hpp"
 #include "support/command_output.hpp"
 #include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"

@@ -1,7 +1,7 @@
 #include "archive/backups.hpp"
 #include "core/files.hpp"
-#include "import_tree.hpp"
 #include "support/file_writing.hpp"
+#include "support/import_tree.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

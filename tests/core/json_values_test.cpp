@@ -56,6 +56,21 @@ TEST(JsonRules, LooseLookUpsGiveNullForWhatIsNotThere) {
     EXPECT_TRUE(element_or_null(record, 0).is_null());
 }
 
+TEST(JsonRules, AnEntryHasAnIdOnlyAsTheEqualText) {
+    struct Case {
+        const char* entry;
+        bool has_id;
+    };
+    const Case cases[] = {
+        {R"({"id":"ab"})", true},    {R"({"name":"x","id":"ab"})", true},
+        {R"({"id":"abc"})", false},  {R"({"id":"AB"})", false},
+        {R"({"id":["ab"]})", false}, {R"({"ID":"ab"})", false},
+        {R"({"id":7})", false},      {R"(["ab"])", false},
+        {R"("ab")", false},
+    };
+    for (const auto& [entry, has_id] : cases) EXPECT_EQ(entry_has_id(parse_json(entry), "ab"), has_id) << entry;
+}
+
 TEST(JsonRules, CompactTextKeepsUtf8AndOrder) {
     EXPECT_EQ(compact(parse_json(" { \"z\" : [ 1 , \"\\u00e9\" ] , \"a\" : null } ")),
               "{\"z\":[1,\"\xc3\xa9\"],\"a\":null}");

@@ -1,11 +1,11 @@
-#include "archive/profile_removal.hpp"
+#include "data/profile_removal.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "import_tree.hpp"
 #include "support/account_fixture.hpp"
 #include "support/file_writing.hpp"
+#include "support/import_tree.hpp"
 #include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>

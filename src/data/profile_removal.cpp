@@ -1,10 +1,10 @@
-#include "archive/profile_removal.hpp"
+#include "data/profile_removal.hpp"
 
 #include "archive/folder_tree.hpp"
-#include "archive/profile_list_entry.hpp"
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "data/profile_list_entry.hpp"
 
 namespace tq {
 namespace {

@@ -1,4 +1,4 @@
-#include "archive/profile_list_entry.hpp"
+#include "data/profile_list_entry.hpp"
 
 #include "core/failure.hpp"
 #include "core/files.hpp"
@@ -19,10 +19,7 @@ std::optional<std::size_t> first_account_entry(const Json& accounts, const std::
 }
 
 bool names_account(const Json& accounts, const std::string& id) {
-    return std::any_of(accounts.begin(), accounts.end(), [&](const Json& entry) {
-        const Json& entry_id = key_or_null(entry, "id");
-        return entry_id.is_string() && entry_id.get_ref<const std::string&>() == id;
-    });
+    return std::any_of(accounts.begin(), accounts.end(), [&](const Json& entry) { return entry_has_id(entry, id); });
 }
 
 std::optional<Json> listed_accounts(const std::filesystem::path& list_path) {

@@ -1,9 +1,9 @@
-#include "archive/archive_import.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "import_tree.hpp"
+#include "data/archive_import.hpp"
 #include "support/backup_order.hpp"
 #include "support/file_writing.hpp"
+#include "support/import_tree.hpp"
 
 #include <gtest/gtest.h>
 

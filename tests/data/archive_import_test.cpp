@@ -1,10 +1,10 @@
-#include "archive/archive_import.hpp"
+#include "data/archive_import.hpp"
 
 #include "archive/archive_limits.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "import_tree.hpp"
 #include "support/file_writing.hpp"
+#include "support/import_tree.hpp"
 #include "support/temp_folder.hpp"
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive_fixtures.hpp"
 #include "core/json_text.hpp"
 #include "support/account_fixture.hpp"
+#include "support/archive_fixtures.hpp"
 #include "support/tree_snapshot.hpp"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "archive/interrupted_changes.hpp"
+#include "data/interrupted_changes.hpp"
 
-#include "archive/account_move.hpp"
-#include "archive/profile_removal.hpp"
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
+#include "data/account_move.hpp"
+#include "data/profile_removal.hpp"
 
 #include <vector>
 

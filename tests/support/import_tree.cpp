@@ -1,4 +1,5 @@
-#include "import_tree.hpp"
+#include "support/import_tree.hpp"
+
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 #include "support/file_writing.hpp"
@@ -58,6 +59,8 @@ std::filesystem::path ImportTree::write_archive(const std::string& fixture,
     return path;
 }
 
-Json ImportTree::profile_list() const { return parse_json(read_file_finishing_replacement(base() / "dat" / "index.json")); }
+Json ImportTree::profile_list() const {
+    return parse_json(read_file_finishing_replacement(base() / "dat" / "index.json"));
+}
 
 }  // namespace tq::testing

@@ -1,11 +1,11 @@
-#include "archive/account_move.hpp"
+#include "data/account_move.hpp"
 
 #include "archive/folder_tree.hpp"
-#include "archive/profile_list_entry.hpp"
-#include "archive/profile_removal.hpp"
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "data/profile_list_entry.hpp"
+#include "data/profile_removal.hpp"
 
 #include <algorithm>
 #include <initializer_list>

@@ -2,8 +2,8 @@
 // cut short, by what the move mark holds, the profile list and the account
 // the move left.
 #include "core/files.hpp"
-#include "import_tree.hpp"
 #include "support/file_writing.hpp"
+#include "support/import_tree.hpp"
 
 #include <gtest/gtest.h>
 

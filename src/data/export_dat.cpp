@@ -1,4 +1,4 @@
-#include "archive/archive_export.hpp"
+#include "data/export_dat.hpp"
 
 #include "archive/backups.hpp"
 #include "core/files.hpp"

@@ -1,9 +1,9 @@
 // Stops an import at each of its file operations in turn, as a crash or a
 // failing disk would, and checks what each stop leaves behind.
-#include "archive/archive_import.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
-#include "import_tree.hpp"
+#include "data/archive_import.hpp"
+#include "support/import_tree.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // check out: the archive library unpacks such a stream without looking at
 // its trailer, so each of those holds a tar that unpacks whole. The others
 // are no gzip stream at all, no tar, or beyond the archive limits.
-#include "archive/archive_import.hpp"
 #include "archive/archive_unpack.hpp"
-#include "archive_fixtures.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
-#include "import_tree.hpp"
+#include "data/archive_import.hpp"
+#include "support/archive_fixtures.hpp"
 #include "support/backup_order.hpp"
 #include "support/file_writing.hpp"
+#include "support/import_tree.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

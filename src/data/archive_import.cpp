@@ -1,12 +1,12 @@
-#include "archive/archive_import.hpp"
+#include "data/archive_import.hpp"
 
-#include "archive/account_move.hpp"
 #include "archive/archive_unpack.hpp"
 #include "archive/backups.hpp"
 #include "archive/folder_tree.hpp"
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "data/account_move.hpp"
 
 #include <array>
 #include <optional>
