@@ -70,6 +70,12 @@ bool entry_has_id(const Json& entry, const std::string& id) {
     return value.is_string() && value.get_ref<const std::string&>() == id;
 }
 
+bool vault_is_sealed(const Json& profile) {
+    const Json& set = key_or_null(profile, "set");
+    if (!set.is_boolean()) fail("set is not a boolean");
+    return set.get<bool>();
+}
+
 namespace {
 
 // Shortest round-trip digits of a double in plain decimal notation, always

@@ -46,6 +46,12 @@ void ordered_remove(Json& object, const std::string& key);
 // other shape names nothing, and never fails.
 [[nodiscard]] bool entry_has_id(const Json& entry, const std::string& id);
 
+// Whether a profile's vault is sealed: its "set" is false while
+// credentials.json holds the plain record the defaults wrote and becomes true
+// with the first login's encryption, in one paired replacement. Fails when
+// "set" is no boolean, as the login does: the vault's state is unknown.
+[[nodiscard]] bool vault_is_sealed(const Json& profile);
+
 // Describes a value the way argument errors name what they found:
 // "null", "boolean `true`", "integer `64`", "floating point `1.5`",
 // "string \"x\"", "sequence" or "map".

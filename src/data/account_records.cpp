@@ -17,19 +17,8 @@ std::string text_or_empty(const Json& entry, const char* key) {
 }
 
 constexpr std::uint32_t salt_hex_digits = 256;
-constexpr std::uint32_t mask_hex_digits = 129;
 
 }  // namespace
-
-bool vault_is_sealed(const Json& profile) {
-    const Json& set = key_or_null(profile, "set");
-    if (!set.is_boolean()) fail("set is not a boolean");
-    return set.get<bool>();
-}
-
-std::string random_mask(RandomSource& random) {
-    return BigInteger::from_hex(random_hex(random, mask_hex_digits)).decimal();
-}
 
 ProfileLabel profile_label(const Json& profile_list, const std::string& id) {
     ProfileLabel label;

@@ -5,7 +5,6 @@
 #include "core/files.hpp"
 #include "core/json_text.hpp"
 #include "core/wiped.hpp"
-#include "data/account_records.hpp"
 #include "drives/drive_key_lookup.hpp"
 #include "login/login_change.hpp"
 #include "login/login_keys.hpp"
@@ -145,9 +144,9 @@ std::string run_branch(const BranchInputs& inputs, const BigInteger& hash_one_do
 
 LoginResult unlock_vault(const std::string& request_text, LoginSlots slots, Context& context) {
     LoginRequest request = read_login_request(request_text);
-    Wiped<std::string> drive_key(usb_str_scan(request.folder, context));
-    if (*drive_key == "fail") return {.answer = "usb_fail", .slots = slots};
-    if (*drive_key != "0") request.entries.push_back(drive_key.release());
+    DriveKey drive_key = look_up_drive_key(request.folder, context);
+    if (drive_key.outcome == DriveKeyOutcome::missing) return {.answer = "usb_fail", .slots = slots};
+    if (drive_key.outcome == DriveKeyOutcome::found) request.entries.push_back(drive_key.key.release());
     const Json profile = login_profile(request.folder, context.working_directory);
     BranchInputs inputs = read_branch_inputs(profile, request.folder, slots, context);
     const LoginMaterial material = build_login_material(request.entries);

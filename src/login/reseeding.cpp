@@ -3,7 +3,6 @@
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "data/account_records.hpp"
 #include "login/entry_passwords.hpp"
 #include "login/login_keys.hpp"
 #include "login/login_material.hpp"

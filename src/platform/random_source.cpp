@@ -1,5 +1,6 @@
 #include "platform/random_source.hpp"
 
+#include "core/big_integer.hpp"
 #include "core/failure.hpp"
 #include "core/hex_text.hpp"
 
@@ -28,6 +29,11 @@ std::string random_hex(RandomSource& source, std::uint32_t n) {
     std::string text = hex_lower(std::span(bytes).first((n + 1) / 2));
     text.resize(n);
     return text;
+}
+
+std::string random_mask(RandomSource& source) {
+    constexpr std::uint32_t mask_hex_digits = 129;
+    return BigInteger::from_hex(random_hex(source, mask_hex_digits)).decimal();
 }
 
 }  // namespace tq

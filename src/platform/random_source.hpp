@@ -28,4 +28,8 @@ inline constexpr std::size_t random_draw_bytes = 1024;
 // 2048 ends the command.
 [[nodiscard]] std::string random_hex(RandomSource& source, std::uint32_t n);
 
+// A fresh "mask_one" or "mask_two": 129 random hex digits read as one
+// number, written as its decimal text (no leading zeros, "0" for zero).
+[[nodiscard]] std::string random_mask(RandomSource& source);
+
 }  // namespace tq
