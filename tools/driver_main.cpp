@@ -3,9 +3,10 @@
 // directory with the real command table and platform services, and holds
 // the lock of that data folder as the program does: a second driver or
 // program on the same folder stops at once. Its options are in `usage`.
+#include "doubles/file_clipboard.hpp"
+#include "doubles/folder_drive_listing.hpp"
 #include "headless_driver.hpp"
 #include "platform/data_folder_lock.hpp"
-#include "platform/folder_drive_listing.hpp"
 
 #include <unistd.h>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace tq {
@@ -13,17 +12,6 @@ public:
     // secret for clipboard histories; the empty text empties it. Fails the
     // command when the clipboard refuses the text.
     virtual void put_text(const std::string& text) = 0;
-};
-
-// A clipboard that is a file, for the headless driver's tests: each text
-// replaces the file's content.
-class FileClipboard final : public Clipboard {
-public:
-    explicit FileClipboard(std::filesystem::path file) : file_(std::move(file)) {}
-    void put_text(const std::string& text) override;
-
-private:
-    std::filesystem::path file_;
 };
 
 }  // namespace tq

@@ -1,8 +1,8 @@
 #include "drive_fixture.hpp"
 
 #include "core/files.hpp"
+#include "doubles/folder_drive_listing.hpp"
 #include "drives/key_file.hpp"
-#include "platform/folder_drive_listing.hpp"
 #include "support/file_writing.hpp"
 
 namespace tq::testing {
@@ -35,7 +35,9 @@ void DriveFixture::write_key_file(const std::string& label, const std::string& t
     write_whole_file(key_file(label), text);
 }
 
-std::string DriveFixture::read_key_file(const std::string& label) const { return read_file_finishing_replacement(key_file(label)); }
+std::string DriveFixture::read_key_file(const std::string& label) const {
+    return read_file_finishing_replacement(key_file(label));
+}
 
 Json DriveFixture::key_entries(const std::string& label) const {
     return parse_json(read_key_file(label)).at("accounts");

@@ -1,9 +1,9 @@
 #include "login_life.hpp"
 
 #include "core/files.hpp"
+#include "doubles/folder_drive_listing.hpp"
 #include "drives/key_file.hpp"
 #include "login_samples.hpp"
-#include "platform/folder_drive_listing.hpp"
 #include "support/file_writing.hpp"
 #include "support/test_services.hpp"
 

@@ -1,7 +1,7 @@
 #include "core/failure.hpp"
 #include "core/json_text.hpp"
+#include "doubles/folder_drive_listing.hpp"
 #include "drives/removable_drives.hpp"
-#include "platform/folder_drive_listing.hpp"
 #include "platform/lsblk_drive_listing.hpp"
 #include "support/temp_folder.hpp"
 

@@ -1,8 +1,8 @@
 #include "kill_loop/account.hpp"
 
 #include "core/json_text.hpp"
+#include "doubles/folder_drive_listing.hpp"
 #include "kill_loop/records.hpp"
-#include "platform/folder_drive_listing.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/clipboard.hpp"
+#include "doubles/file_clipboard.hpp"
 
 #include "core/files.hpp"
 

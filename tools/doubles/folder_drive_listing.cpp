@@ -1,4 +1,4 @@
-#include "platform/folder_drive_listing.hpp"
+#include "doubles/folder_drive_listing.hpp"
 
 #include "core/failure.hpp"
 
