@@ -19,10 +19,11 @@ Json vault_shaped_record(int entries) {
                               {"site", "example-" + std::to_string(n) + ".org"},
                               {"user", "n\xC3\xA4me \"" + std::to_string(n) + "\""},
                               {"passLength", 16},
-                              {"encrypted", {{"ciphertext", std::string(512, 'a')},
-                                             {"iv", std::string(24, 'b')},
-                                             {"tag", std::string(32, 'c')},
-                                             {"len", "256"}}},
+                              {"encrypted",
+                               {{"ciphertext", std::string(512, 'a')},
+                                {"iv", std::string(24, 'b')},
+                                {"tag", std::string(32, 'c')},
+                                {"len", "256"}}},
                               {"image", std::string(2048, 'Q')}});
     }
     return Json{{"passwords", std::move(logins)}, {"notes", Json::array({"line\nbreak", "plain"})}};
@@ -55,9 +56,41 @@ void WriteWithLibrary(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_text().size()));
 }
 
+// An opened vault's text held as one string, as a login's answer holds it:
+// short texts and numbers, a quote every few bytes to escape.
+const std::string& opened_vault_text() {
+    static const std::string text = [] {
+        Json logins = Json::array();
+        for (int n = 0; n < 20000; ++n) {
+            logins.push_back(Json{{"title", "Site " + std::to_string(n)},
+                                  {"url", "https://login.example" + std::to_string(n) + ".org/account"},
+                                  {"username", "user" + std::to_string(n) + "@mail.example"},
+                                  {"uid", std::to_string(1000000 + n)},
+                                  {"passLength", 16},
+                                  {"pass", std::string(32, 'a')}});
+        }
+        return tq::compact(Json{{"passwords", std::move(logins)}});
+    }();
+    return text;
+}
+
+void WriteTextWithJsonText(benchmark::State& state) {
+    const Json text(opened_vault_text());
+    for (auto _ : state) benchmark::DoNotOptimize(tq::compact(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * opened_vault_text().size()));
+}
+
+void WriteTextWithLibrary(benchmark::State& state) {
+    const Json text(opened_vault_text());
+    for (auto _ : state) benchmark::DoNotOptimize(text.dump());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * opened_vault_text().size()));
+}
+
 }  // namespace
 
 BENCHMARK(ReadWithJsonText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadWithLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteWithJsonText)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteWithLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteTextWithJsonText)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteTextWithLibrary)->Unit(benchmark::kMillisecond);
