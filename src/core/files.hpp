@@ -107,9 +107,9 @@ struct FileReplacement {
 // new: every new file is written, in the order given (a later file's bytes
 // may depend on what an earlier one's writing found), and synced under a
 // temporary name, then a list of the renames is written whole (the commit),
-// then the renames run and the list goes. finish_interrupted_replacement completes a committed
-// replacement a crash cut short; one not yet committed left only
-// temporary files, and the old files stand.
+// then the renames run and the list goes. finish_interrupted_replacement
+// completes a committed replacement a crash cut short; one not yet
+// committed left only temporary files, and the old files stand.
 void replace_files_together(const std::filesystem::path& folder, std::span<const FileReplacement> files);
 void finish_interrupted_replacement(const std::filesystem::path& folder);
 
