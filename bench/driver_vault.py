@@ -14,6 +14,7 @@ process's peak resident memory (getrusage of the ended child).
 
     driver_vault.py DRIVER ENTRIES [REPETITIONS]
 """
+import fcntl
 import json
 import os
 import random
@@ -28,6 +29,7 @@ from vault_peer import compact, record_text
 
 ACCOUNT_ID = "b0e2c1d4a5f60123456789abcdef0123456789abcdef0123456789abcdef0123"
 PICTURE_LENGTH = 12000
+PIPE_BYTES = 1 << 20
 BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
 
 
@@ -41,6 +43,13 @@ class Driver:
 
     def __init__(self, driver, base):
         self.process = subprocess.Popen([driver], cwd=base, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        # Pipes as wide as the system allows: a vault's line of tens of
+        # megabytes then crosses in fewer turns.
+        for pipe in (self.process.stdin, self.process.stdout):
+            try:
+                fcntl.fcntl(pipe.fileno(), fcntl.F_SETPIPE_SZ, PIPE_BYTES)
+            except OSError:
+                pass
 
     def call(self, command, data=None):
         call = {"cmd": command}

@@ -681,9 +681,9 @@ void append_decimal(std::string& text, Integer value) {
 
 // The compact text's length as far as it is cheap to know: exact for
 // structure and plain texts, a fair guess for numbers and short escaped
-// texts, and for a long text room for a quote in every place (a JSON text
-// held as a string grows by a tenth or so): room never written costs no
-// memory. The text is then laid out once instead of growing by doubling,
+// texts, and for a long text room for a quote in every place (a vault's
+// text held as a string grows by a tenth to a sixth): room never written
+// costs no memory. The text is then laid out once instead of growing by doubling,
 // which for a record of megabytes costs copies and fresh pages.
 std::size_t compact_length_guess(const Json& value) {
     constexpr std::size_t number_guess = 20;
