@@ -1,6 +1,7 @@
 #include "core/files.hpp"
 #include "data/icon_commands.hpp"
 #include "platform/context.hpp"
+#include "support/file_writing.hpp"
 
 #include <benchmark/benchmark.h>
 

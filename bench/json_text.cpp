@@ -1,11 +1,14 @@
 // The JSON unit's reader and compact writer against the library's own
 // parse and dump, on a vault-shaped record: long hex and base64 texts, a
 // few escaped and non-ASCII texts, small integers. Both sides give the same
-// value and the same bytes; what differs is the time.
+// value and the same bytes; what differs is the time. The reader also reads
+// an object of many keys, whose time should grow with the count, not with
+// its square, and the writer writes a vault's text held as one string.
 #include "core/json_text.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -86,8 +89,25 @@ void WriteTextWithLibrary(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * opened_vault_text().size()));
 }
 
+// {"k0":0,"k1":1,...} with the given count of keys.
+std::string many_keys_text(std::int64_t count) {
+    std::string text = "{";
+    for (std::int64_t n = 0; n < count; ++n) {
+        if (n > 0) text += ',';
+        text += "\"k" + std::to_string(n) + "\":" + std::to_string(n);
+    }
+    return text + "}";
+}
+
+void ReadManyKeys(benchmark::State& state) {
+    const std::string text = many_keys_text(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(tq::parse_json(text));
+    state.SetComplexityN(state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(ReadManyKeys)->RangeMultiplier(4)->Range(10'000, 160'000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(ReadWithJsonText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadWithLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteWithJsonText)->Unit(benchmark::kMillisecond);

@@ -9,9 +9,10 @@
 // process of its own: bench/run_against_peer.sh does, beside the plain peer.
 #include "vault/vault_file.hpp"
 #include "core/files.hpp"
+#include "core/hex_text.hpp"
 #include "core/json_text.hpp"
 #include "platform/context.hpp"
-#include "core/hex_text.hpp"
+#include "support/file_writing.hpp"
 #include "vault/login_fields.hpp"
 #include "vault/text_cipher.hpp"
 

@@ -4,9 +4,14 @@
 # versions, the desktop entry (desktop-file-validate), the AppStream
 # metainfo (appstreamcli, no network), the icons at every size, and the
 # manual pages (rendered by man -l without a warning).
-# Usage: scripts/check-installed-tree.sh BUILD
 set -euo pipefail
-build=${1:?usage: check-installed-tree.sh BUILD}
+usage="Usage: scripts/check-installed-tree.sh BUILD
+Installs the build folder BUILD into a temporary prefix and checks the tree:
+both programs and their versions, the desktop entry, the AppStream metainfo,
+the icons and the manual pages."
+. "$(dirname "$0")/command-line.sh"
+take_arguments 1 1 "$@"
+build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null

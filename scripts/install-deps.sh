@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing: `install-deps.sh run` those
-# that building and running the program need, `install-deps.sh test` those
-# and what the tests, the benchmarks and the checks of the installed tree
-# need besides.
+# Installs the Debian packages that are missing, through sudo unless root.
 set -euo pipefail
+usage="Usage: scripts/install-deps.sh run|test
+Installs the Debian packages that are missing: with run, those that building
+and running the program need; with test, those and what the tests, the
+benchmarks and the checks of the installed tree need besides."
+. "$(dirname "$0")/command-line.sh"
+take_arguments 1 1 "$@"
 
 run_packages=(
     build-essential cmake pkg-config
@@ -15,16 +18,13 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils dbus-daemon argon2 tar clang-tidy
-    desktop-file-utils appstream man-db groff-base
+    desktop-file-utils appstream man-db groff-base python3
 )
 
-case "${1:-}" in
+case $1 in
 run) packages=("${run_packages[@]}") ;;
 test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-*)
-    echo "usage: install-deps.sh run|test" >&2
-    exit 2
-    ;;
+*) refuse "unexpected argument '$1'" ;;
 esac
 
 missing=()

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what building and running need and is missing, builds the program
-# alone (in build-program/, so that the test build's settings stay as they
-# are) and starts it through its launcher in the user's own data folder,
-# $XDG_DATA_HOME/tarvolin-quellars (else ~/.local/share/tarvolin-quellars),
-# made private on first use.
+# The README's run command: builds the program alone and starts it through
+# its launcher, which makes the data folder private on first use.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="Usage: scripts/run-program.sh
+Installs the Debian packages that building and running need and are missing,
+builds the program in build-program/ (with CMAKE_BUILD_PARALLEL_LEVEL jobs,
+else one per processor) and starts it in your own data folder,
+\$XDG_DATA_HOME/tarvolin-quellars (else ~/.local/share/tarvolin-quellars)."
+. "$top/scripts/command-line.sh"
+take_arguments 0 0 "$@"
+
 "$top/scripts/install-deps.sh" run
-cmake -S "$top" -B "$top/build-program" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_BUILD_TESTS=OFF \
-    -DTQ_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$top/build-program" --target tarvolin-quellars -j "$(nproc)"
+"$top/scripts/build-program.sh"
 exec "$top/scripts/tarvolin-quellars-launch" "$top/build-program/src/shell/tarvolin-quellars"

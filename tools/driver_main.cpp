@@ -2,16 +2,7 @@
 // line per call on standard output. It starts in its process's working
 // directory with the real command table and platform services, and holds
 // the lock of that data folder as the program does: a second driver or
-// program on the same folder stops at once.
-//
-//   --concurrent  calls carry an "id", start as soon as they are read and
-//                 are answered as they end
-//   --drives DIR  each folder of DIR, in name order, stands for a mounted
-//                 removable volume
-//   --clipboard FILE      the clipboard is this file (else there is none)
-//   --wipe-seconds N      a copy is wiped after N seconds instead of 60
-//   --sync-seconds N      the port listens N seconds instead of 60
-//   --sync-port P         the port listens on P instead of 7704
+// program on the same folder stops at once. Its options are in `usage`.
 #include "headless_driver.hpp"
 #include "platform/data_folder_lock.hpp"
 #include "platform/folder_drive_listing.hpp"
@@ -30,6 +21,24 @@
 #include <string_view>
 
 namespace {
+
+constexpr std::string_view usage =
+    "Usage: tarvolin-quellars-driver [--concurrent] [--drives DIR] [--clipboard FILE]\n"
+    "       [--wipe-seconds N] [--sync-seconds N] [--sync-port P]\n"
+    "Runs the program's commands without a window, on the data folder it is started\n"
+    "in: one page call per line on standard input, {\"cmd\": NAME, \"args\": OBJECT},\n"
+    "one JSON line per call on standard output. A test tool; its options put test\n"
+    "doubles in place.\n"
+    "\n"
+    "  --concurrent         calls carry an \"id\", start as soon as they are read and\n"
+    "                       are answered as they end\n"
+    "  --drives DIR         each folder of DIR, in name order, stands for a mounted\n"
+    "                       removable volume\n"
+    "  --clipboard FILE     the clipboard is this file (else there is none)\n"
+    "  --wipe-seconds N     a copy is wiped after N seconds instead of 60\n"
+    "  --sync-seconds N     the port listens N seconds instead of 60\n"
+    "  --sync-port P        the port listens on P instead of 7704\n"
+    "  --help               show this text and exit\n";
 
 // A whole decimal number no greater than `most`, or nothing.
 std::optional<unsigned long> number_at_most(std::string_view text, unsigned long most) {
@@ -71,26 +80,28 @@ bool read_options(int argc, char** argv, bool& concurrent, tq::PlatformServices&
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::cout << usage;
+        return EXIT_SUCCESS;
+    }
     bool concurrent = false;
     tq::PlatformServices services = tq::system_services();
     tq::CommandSettings settings;
     if (!read_options(argc, argv, concurrent, services, settings)) {
-        std::cerr << "usage: tarvolin-quellars-driver [--concurrent] [--drives DIR] [--clipboard FILE]\n"
-                     "       [--wipe-seconds N] [--sync-seconds N] [--sync-port P]\n";
+        std::cerr << usage;
         return EXIT_FAILURE;
     }
     tq::keep_files_private();
     std::filesystem::path start;
-    std::optional<tq::DataFolderLock> lock;
+    std::shared_ptr<const tq::DataFolderLock> lock;
     try {
         start = std::filesystem::current_path();
-        lock = tq::DataFolderLock::take(tq::base_folder_of(start));
+        lock = std::make_shared<const tq::DataFolderLock>(tq::DataFolderLock::take(tq::base_folder_of(start)));
     } catch (const std::exception& error) {
         std::cerr << "tarvolin-quellars-driver: " << error.what() << '\n';
         return EXIT_FAILURE;
     }
-    tq::HeadlessDriver driver(start, std::move(services), tq::command_table, settings);
-    driver.context().folder_lock = std::move(lock);
+    tq::HeadlessDriver driver(start, std::move(services), tq::command_table, settings, std::move(lock));
     driver.run_lines(STDIN_FILENO, std::cout, concurrent);
     return EXIT_SUCCESS;
 }

@@ -101,8 +101,9 @@ private:
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services,
-                               std::span<const CommandRow> table, CommandSettings settings)
-    : context_(start_folder, std::move(services), settings), dispatcher_(context_, pool_, table) {}
+                               std::span<const CommandRow> table, CommandSettings settings,
+                               std::shared_ptr<const DataFolderLock> lock)
+    : context_(start_folder, std::move(services), settings, std::move(lock)), dispatcher_(context_, pool_, table) {}
 
 HeadlessDriver::~HeadlessDriver() { pool_.leave(); }
 

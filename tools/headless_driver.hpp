@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -20,8 +21,11 @@ namespace tq {
 // that is no such call gives {"invalid_line": TEXT}.
 class HeadlessDriver {
 public:
+    // Over the base folder the lock holds, or without one (tests) over the
+    // base folder a start in start_folder works on.
     HeadlessDriver(const std::filesystem::path& start_folder, PlatformServices services,
-                   std::span<const CommandRow> table = command_table, CommandSettings settings = {});
+                   std::span<const CommandRow> table = command_table, CommandSettings settings = {},
+                   std::shared_ptr<const DataFolderLock> lock = nullptr);
     HeadlessDriver(const HeadlessDriver&) = delete;
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
     ~HeadlessDriver();

@@ -2,6 +2,7 @@
 
 #include "archive/account_move.hpp"
 #include "archive/archive_unpack.hpp"
+#include "archive/backups.hpp"
 #include "archive/folder_tree.hpp"
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
@@ -38,7 +39,7 @@ std::string import_account_archive(const std::string& path, Context& context) {
     if (path == no_archive) return "fail";
     WorkingDirectory& here = context.working_directory;
     const fs::path data = here.resolve(account_data_from_root);
-    ScratchFolder unpacked(data / "temp");
+    ScratchFolder unpacked(data / unpack_area_name);
     unpack_archive(here.resolve(path), unpacked.path());
     const auto profile = accepted_profile(unpacked.path());
     if (!profile) return "fail";
@@ -64,18 +65,19 @@ std::string account_recover(Context& context) {
     const auto folder = context.working_directory.resolve(backup_folder_from_root);
     // A back-up a kill cut short is no archive and takes no slot.
     remove_leftover_temporaries(folder);
-    // In name order, which the UTC stamp makes the order of age: the slots
-    // take it reversed, so the newest is tried first.
-    const auto backups = list_folder_in_name_order(folder);
+    // The slots take the order of age reversed, so the newest is tried
+    // first.
+    const auto backups = list_backups_oldest_first(folder);
     if (backups.size() > recovery_slots) fail("more back-ups than recovery slots");
     for (std::size_t i = 0; i < backups.size(); ++i)
         slots[recovery_slots - 1 - i] = std::string(backup_folder_from_root) + "/" + backups[i].filename().string();
     for (const std::string& slot : slots) {
         try {
             if (import_account_archive(slot, context) == "success") return "success";
-        } catch (const DamagedGzipStream&) {
-            // A back-up whose gzip stream does not check out is passed over
-            // like one the import refuses; nothing was swapped in.
+        } catch (const UnreadableArchive&) {
+            // A back-up that cannot be read as an archive is passed over
+            // like one the import refuses: only the unpack area had
+            // changed, and it is gone.
         }
     }
     return "fail";

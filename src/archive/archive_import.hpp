@@ -17,16 +17,18 @@ namespace tq {
 // account becomes that account's folder, taking over the profile's list
 // entry and back-ups, and the current account's data is removed. On
 // "success" the working directory is the base folder. The unpack area is
-// gone afterwards in every outcome.
+// gone afterwards in every outcome. An archive that cannot be read as one
+// fails as an UnreadableArchive, and then nothing else has changed.
 [[nodiscard]] std::string import_account_archive(const std::string& path, Context& context);
 
 // The Import tile: the archive the user picked.
 [[nodiscard]] std::string account_import(const std::string& path, Context& context);
 
 // The Recover tile: the automatic back-ups, at most five, tried from the
-// last in name order (the newest) to the first until one imports; one whose
-// gzip stream does not check out counts as refused. More than five entries
-// fail before any import.
+// newest to the oldest (see list_backups_oldest_first) until one imports;
+// one that cannot be read as an archive (an UnreadableArchive: not gzip, a
+// damaged stream, beyond the archive limits, ...) counts as refused. More
+// than five entries fail before any import.
 [[nodiscard]] std::string account_recover(Context& context);
 
 }  // namespace tq

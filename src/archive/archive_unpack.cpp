@@ -37,8 +37,8 @@ struct ReaderFree {
 FileDescriptor open_regular_file(const fs::path& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) fail("cannot open " + path.string());
-    if (!S_ISREG(status.st_mode)) fail("not a regular file: " + path.string());
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) throw UnreadableArchive("cannot open " + path.string());
+    if (!S_ISREG(status.st_mode)) throw UnreadableArchive("not a regular file: " + path.string());
     return fd;
 }
 
@@ -99,7 +99,7 @@ private:
     [[noreturn]] void fail_reading() const {
         if (gzip_failure_) std::rethrow_exception(gzip_failure_);
         const char* text = archive_error_string(handle_.get());
-        fail(text ? text : "archive reader failed");
+        throw UnreadableArchive(text ? text : "archive reader failed");
     }
 
     // Declared first, so that they close after the reader that reads them.
@@ -125,11 +125,11 @@ std::optional<NameSteps> name_steps(std::string_view name) {
     return steps;
 }
 
-// The length of the name the steps make, one "/" between them.
-std::size_t name_length(const NameSteps& steps) {
-    std::size_t length = steps.size() - 1;
-    for (const std::string& step : steps) length += step.size();
-    return length;
+// The name the steps make below the folder, one "/" between them.
+std::string joined_name(const NameSteps& steps) {
+    std::string name = steps.front();
+    for (std::size_t step = 1; step < steps.size(); ++step) (name += '/') += steps[step];
+    return name;
 }
 
 void restore_modification_time(int fd, archive_entry* entry) {
@@ -143,55 +143,48 @@ void restore_modification_time(int fd, archive_entry* entry) {
 // Takes the archive's entries one by one into the folder, within limits.
 class Unpacker {
 public:
-    Unpacker(const fs::path& folder, const UnpackLimits& limits) : folder_(folder), limits_(limits) {}
+    Unpacker(const fs::path& folder, const ArchiveLimits& limits) : folder_(folder), budget_(limits) {}
 
     void take(ArchiveReader& reader, archive_entry* entry) {
-        if (++entries_ > limits_.most_entries) fail("the archive has too many entries");
+        budget_.count_entry();
         const char* name = archive_entry_pathname(entry);
         const auto steps = name ? name_steps(name) : std::nullopt;
         if (!steps || steps->empty() || archive_entry_hardlink(entry) != nullptr) return;
-        if (name_length(*steps) > limits_.longest_name) fail("an entry name is too long");
+        const std::string kept_name = joined_name(*steps);
+        budget_.check_name(kept_name);
         switch (archive_entry_filetype(entry)) {
         case AE_IFDIR: folder_.add_folder(*steps); return;
-        case AE_IFREG: write_file(reader, entry, *steps); return;
+        case AE_IFREG: write_file(reader, entry, *steps, kept_name); return;
         default: return;
         }
     }
 
 private:
-    void write_file(ArchiveReader& reader, archive_entry* entry, const NameSteps& steps) {
+    void write_file(ArchiveReader& reader, archive_entry* entry, const NameSteps& steps, const std::string& name) {
         // The declared size stops a bomb before a byte is inflated; the count
         // below holds for sizes the header does not tell (sparse files).
         const auto declared = static_cast<std::uint64_t>(archive_entry_size(entry));
-        if (archive_entry_size_is_set(entry)) require_room(declared, declared);
+        if (archive_entry_size_is_set(entry)) budget_.check_room(name, declared, declared);
         const bool read_only = (archive_entry_perm(entry) & S_IWUSR) == 0;
         FileDescriptor file = folder_.create_file(steps, read_only);
         std::uint64_t size = 0;
         for (std::string_view piece; !(piece = reader.read(buffer_)).empty();) {
             size += piece.size();
-            require_room(size, piece.size());
-            total_ += piece.size();
+            budget_.count_bytes(name, size, piece.size());
             write_all(file.get(), piece);
         }
         restore_modification_time(file.get(), entry);
         if (!file.close_checked()) fail("cannot close an unpacked file");
     }
 
-    void require_room(std::uint64_t file_size, std::uint64_t added) const {
-        if (file_size > limits_.largest_file || added > limits_.total_bytes - total_)
-            fail("the archive unpacks beyond its size limits");
-    }
-
     UnpackFolder folder_;
-    UnpackLimits limits_;
-    std::size_t entries_ = 0;
-    std::uint64_t total_ = 0;
+    ArchiveBudget budget_;
     std::vector<char> buffer_ = std::vector<char>(read_block_size);
 };
 
 }  // namespace
 
-void unpack_archive(const fs::path& archive, const fs::path& folder, const UnpackLimits& limits) {
+void unpack_archive(const fs::path& archive, const fs::path& folder, const ArchiveLimits& limits) {
     ArchiveReader reader(archive, limits.tar_bytes);
     Unpacker unpacker(folder, limits);
     try {

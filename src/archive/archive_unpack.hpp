@@ -1,28 +1,11 @@
 #pragma once
 
+#include "archive/archive_limits.hpp"
 #include "archive/gzip_stream_reader.hpp"
 
-#include <cstddef>
-#include <cstdint>
 #include <filesystem>
 
 namespace tq {
-
-// Bounds that stop an archive bomb long before it fills the disk. A real
-// settings folder holds a few files of kilobytes to some megabytes (the
-// picture bank is the largest), so these lie far above it.
-struct UnpackLimits {
-    std::uint64_t largest_file = std::uint64_t{256} << 20;  // 256 MiB
-    std::uint64_t total_bytes = std::uint64_t{1} << 30;     // 1 GiB
-    std::size_t most_entries = 10'000;                      // of any kind, skipped ones included
-    // Of a name below the folder: deeper trees could not be reached by path
-    // any more (the system's path limit is 4096 bytes), nor removed.
-    std::size_t longest_name = 1024;
-    // Of the whole inflated tar, headers, padding and anything after its
-    // end included: room for the files above and their headers, so that no
-    // stream keeps the reader inflating for long.
-    std::uint64_t tar_bytes = (std::uint64_t{1} << 30) + (std::uint64_t{64} << 20);
-};
 
 // Unpacks a gzip-compressed tar archive into folder, which must exist.
 // Only regular files and folders are unpacked, each strictly inside
@@ -38,6 +21,6 @@ struct UnpackLimits {
 // whatever its damage made of the tar inside. Everything unpacked is
 // synced before the call returns.
 void unpack_archive(const std::filesystem::path& archive, const std::filesystem::path& folder,
-                    const UnpackLimits& limits = {});
+                    const ArchiveLimits& limits = {});
 
 }  // namespace tq

@@ -1,9 +1,9 @@
 #include "archive/backup_archive.hpp"
 
+#include "archive/gzip_file_writer.hpp"
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
-#include "archive/gzip_file_writer.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,12 +116,24 @@ struct stat followed_status(const fs::path& path) {
     return status;
 }
 
+// The file's content, counted against the archive's limits; a file beyond
+// them is refused before it is read.
+std::string read_counted_file(ArchiveBudget& budget, const PendingEntry& pending, const struct stat& status) {
+    const auto size_on_disk = static_cast<std::uint64_t>(status.st_size);
+    budget.check_room(pending.archive_name, size_on_disk, size_on_disk);
+    std::string data = read_file_finishing_replacement(pending.disk_path);
+    budget.count_bytes(pending.archive_name, data.size(), data.size());
+    return data;
+}
+
 // Stores one entry; a folder's own entries go on the stack, so the entries
 // of a folder come out in the reverse of the listing order.
-void store_entry(TarWriter& tar, std::vector<PendingEntry>& stack, PendingEntry pending) {
+void store_entry(TarWriter& tar, ArchiveBudget& budget, std::vector<PendingEntry>& stack, PendingEntry pending) {
+    budget.count_entry();
+    budget.check_name(pending.archive_name);
     const struct stat status = followed_status(pending.disk_path);
     if (S_ISREG(status.st_mode)) {
-        tar.add(pending.archive_name, status, read_file_finishing_replacement(pending.disk_path));
+        tar.add(pending.archive_name, status, read_counted_file(budget, pending, status));
         return;
     }
     if (!S_ISDIR(status.st_mode)) fail("neither a file nor a folder: " + pending.disk_path.string());
@@ -134,19 +147,21 @@ void store_entry(TarWriter& tar, std::vector<PendingEntry>& stack, PendingEntry 
 
 }  // namespace
 
-void write_backup_archive(const WorkingDirectory& working_directory, const fs::path& target) {
+void write_backup_archive(const WorkingDirectory& working_directory, const fs::path& target,
+                          const ArchiveLimits& limits) {
     const fs::path settings = working_directory.resolve(settings_from_account);
     // Under a temporary name until whole, so that a failure or a kill never
     // leaves a cut-off archive that counts as a back-up.
-    publish_new_file_atomically(working_directory.resolve(target), [&settings](const fs::path& temporary) {
+    publish_new_file_atomically(working_directory.resolve(target), [&settings, &limits](const fs::path& temporary) {
         GzipFileWriter gzip(temporary);
         TarWriter tar(gzip);
+        ArchiveBudget budget(limits);
         std::vector<PendingEntry> stack;
         push_folder_entries(stack, settings, "", {real_folder(settings)});
         while (!stack.empty()) {
             PendingEntry next = std::move(stack.back());
             stack.pop_back();
-            store_entry(tar, stack, std::move(next));
+            store_entry(tar, budget, stack, std::move(next));
         }
         tar.close();
         gzip.finish();

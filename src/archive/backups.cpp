@@ -4,8 +4,12 @@
 #include "core/account_paths.hpp"
 #include "core/files.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <tuple>
 
 namespace tq {
 namespace {
@@ -25,17 +29,49 @@ std::string fraction_digits(long long nanoseconds) {
     return buffer;
 }
 
+// What orders a back-up folder's entry: whether its name states a time,
+// that time (the whole seconds as their 14 digits, then the nanoseconds),
+// and the name itself.
+using BackupAge = std::tuple<bool, std::string_view, std::uint32_t, std::string_view>;
+
+constexpr std::string_view stamp_end = "UTC.tar.gz";
+constexpr std::size_t whole_second_digits = 14;
+constexpr std::size_t fraction_places = 9;
+
+BackupAge backup_age(std::string_view name) {
+    const BackupAge unstamped{false, {}, 0, name};
+    if (!name.ends_with(stamp_end)) return unstamped;
+    const std::string_view digits = name.substr(0, name.size() - stamp_end.size());
+    if (digits.size() < whole_second_digits || digits.size() > whole_second_digits + fraction_places ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return unstamped;
+    const std::string_view fraction = digits.substr(whole_second_digits);
+    std::uint32_t nanoseconds = 0;
+    for (std::size_t place = 0; place < fraction_places; ++place)
+        nanoseconds =
+            nanoseconds * 10 + (place < fraction.size() ? static_cast<std::uint32_t>(fraction[place] - '0') : 0);
+    return {true, digits.substr(0, whole_second_digits), nanoseconds, name};
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> list_backups_oldest_first(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> backups = list_folder(folder);
+    std::sort(backups.begin(), backups.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        const std::string first = a.filename().string();
+        const std::string second = b.filename().string();
+        return backup_age(first) < backup_age(second);
+    });
+    return backups;
+}
 
 void write_automatic_backup(Context& context) {
     const auto folder = context.working_directory.resolve(backup_folder_from_root);
     // A back-up a kill cut short never counts toward the five kept.
     remove_leftover_temporaries(folder);
-    // Counted before the new one is added, over entries of every kind. The
-    // names begin with the UTC stamp, so the first in name order is the
-    // oldest.
-    const auto backups = list_folder_in_name_order(folder);
-    // A file's removal: a folder first in name order fails instead of going
+    // Counted before the new one is added, over entries of every kind.
+    const auto backups = list_backups_oldest_first(folder);
+    // A file's removal: a folder that is the oldest fails instead of going
     // away.
     if (backups.size() >= kept_backups) remove_file(backups.front());
     const std::string stamp = backup_stamp(context.services.clock->now_utc());

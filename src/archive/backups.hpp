@@ -5,14 +5,23 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tq {
 
 // Adds one back-up of the account's settings to "../dat/back_file" under the
-// current UTC stamp, first removing the oldest, the entry first in name
-// order, when the folder already holds five or more entries of any kind.
-// Runs from the account's "root" and ends there.
+// current UTC stamp, first removing the oldest (see list_backups_oldest_first)
+// when the folder already holds five or more entries of any kind. Runs from
+// the account's "root" and ends there.
 void write_automatic_backup(Context& context);
+
+// The entries of a back-up folder, oldest first by the time their names
+// state: a stamp, then ".tar.gz". Since the fraction of a second has 0 to 9
+// digits, byte order would put 20240101000005000000001UTC before the older
+// 20240101000005UTC. A name that states no such time was not made by this
+// program and counts as older than every back-up (it is the first to go);
+// such names, and stamps of one instant, go by byte order.
+[[nodiscard]] std::vector<std::filesystem::path> list_backups_oldest_first(const std::filesystem::path& folder);
 
 // The name stem of a back-up archive: the UTC date and time as digits
 // (YYYYMMDDHHMMSS), the fraction of the second with 0, 3, 6 or 9 digits

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 
 namespace tq {
 namespace {
@@ -28,27 +29,19 @@ void sync_one(const fs::path& path, int flags) {
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("cannot sync " + path.string());
 }
 
-void require_mergeable(const fs::path& staging, const fs::path& target) {
-    for (const fs::path& entry : list_folder(staging)) {
-        const fs::path destination = target / entry.filename();
-        const fs::file_type present = type_without_following_links(destination);
-        if (present == fs::file_type::not_found) continue;
-        if (present != fs::file_type::directory || type_without_following_links(entry) != fs::file_type::directory)
-            fail("already present: " + destination.string());
-        require_mergeable(entry, destination);
-    }
-}
-
-void move_entries(const fs::path& staging, const fs::path& target) {
-    for (const fs::path& entry : list_folder(staging)) {
-        const fs::path destination = target / entry.filename();
-        if (is_missing(destination)) {
-            rename_entry(entry, destination);
-        } else {
-            move_entries(entry, destination);
+void collect_entries_to_merge(const fs::path& staging, const fs::path& target, const fs::path& below,
+                              std::vector<fs::path>& entries) {
+    for (const fs::path& entry : list_folder(staging / below)) {
+        const fs::path name = below / entry.filename();
+        const fs::file_type present = type_without_following_links(target / name);
+        if (present == fs::file_type::not_found) {
+            entries.push_back(name);
+            continue;
         }
+        if (present != fs::file_type::directory || type_without_following_links(entry) != fs::file_type::directory)
+            fail("already present: " + (target / name).string());
+        collect_entries_to_merge(staging, target, name, entries);
     }
-    sync_folder(target);
 }
 
 }  // namespace
@@ -68,7 +61,8 @@ void rename_entry(const fs::path& from, const fs::path& to) {
 }
 
 void exchange_folders(const fs::path& first, const fs::path& second) {
-    if (type_without_following_links(first) != fs::file_type::directory || type_without_following_links(second) != fs::file_type::directory)
+    if (type_without_following_links(first) != fs::file_type::directory ||
+        type_without_following_links(second) != fs::file_type::directory)
         fail("only folders are exchanged");
     check_file_operation();
     if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
@@ -85,9 +79,19 @@ void copy_tree(const fs::path& from, const fs::path& to) {
     if (error) fail("cannot copy " + from.string());
 }
 
-void merge_tree_into(const fs::path& staging, const fs::path& target) {
-    require_mergeable(staging, target);
-    move_entries(staging, target);
+std::vector<fs::path> entries_to_merge(const fs::path& staging, const fs::path& target) {
+    std::vector<fs::path> entries;
+    collect_entries_to_merge(staging, target, {}, entries);
+    return entries;
+}
+
+void merge_entries(const fs::path& staging, const fs::path& target, const std::vector<fs::path>& entries) {
+    std::set<fs::path> receiving;
+    for (const fs::path& entry : entries) {
+        rename_entry(staging / entry, target / entry);
+        receiving.insert((target / entry).parent_path());
+    }
+    for (const fs::path& folder : receiving) sync_folder(folder);
 }
 
 ScratchFolder::ScratchFolder(fs::path path) : path_(std::move(path)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace tq {
 
@@ -25,11 +26,16 @@ void exchange_folders(const std::filesystem::path& first, const std::filesystem:
 // exists, following links.
 void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Moves everything inside staging into target: an entry missing from
-// target is renamed there whole, a folder present in both is merged, and
-// anything else already present stops the call before anything moves.
-// Staging's emptied folders stay behind.
-void merge_tree_into(const std::filesystem::path& staging, const std::filesystem::path& target);
+// What a merge of everything inside staging into target renames, as paths
+// relative to both: each entry missing from target, whole; a folder
+// present in both is looked into. Anything else already present fails.
+[[nodiscard]] std::vector<std::filesystem::path> entries_to_merge(const std::filesystem::path& staging,
+                                                                  const std::filesystem::path& target);
+
+// Renames those entries from staging into target and syncs the folders
+// that took them in. Staging's emptied folders stay behind.
+void merge_entries(const std::filesystem::path& staging, const std::filesystem::path& target,
+                   const std::vector<std::filesystem::path>& entries);
 
 // A folder for one command's intermediate files. Whatever an earlier run
 // left at its path is removed first and the folder made anew, empty; it

@@ -17,7 +17,7 @@ std::size_t read_some(int fd, std::vector<unsigned char>& buffer) {
     while (true) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) fail("cannot read the archive");
+        if (errno != EINTR) throw UnreadableArchive("cannot read the archive");
     }
 }
 
@@ -51,7 +51,7 @@ std::string_view GzipStreamReader::read() {
     }
     const std::size_t length = output_.size() - stream_.avail_out;
     produced_ += length;
-    if (produced_ > most_bytes_) fail("the archive unpacks beyond its size limits");
+    if (produced_ > most_bytes_) throw UnreadableArchive("the archive goes beyond its size limits");
     return {reinterpret_cast<const char*>(output_.data()), length};
 }
 
@@ -70,7 +70,7 @@ void GzipStreamReader::refill() {
 
 void GzipStreamReader::refuse(const char* why) const {
     // Until its header is whole the file has not shown itself to be gzip.
-    if (header_.done != 1) fail("not a gzip stream");
+    if (header_.done != 1) throw UnreadableArchive("not a gzip stream");
     throw DamagedGzipStream(why);
 }
 

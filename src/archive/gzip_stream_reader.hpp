@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/failure.hpp"
+#include "archive/archive_limits.hpp"
 
 #include <zlib.h>
 
@@ -13,14 +13,14 @@ namespace tq {
 // A gzip stream that began as one but does not check out: its compressed
 // data is corrupt, its CRC-32 or length trailer does not match what it
 // holds, it is cut off, or other bytes follow it.
-class DamagedGzipStream : public CommandFailure {
+class DamagedGzipStream : public UnreadableArchive {
 public:
-    using CommandFailure::CommandFailure;
+    using UnreadableArchive::UnreadableArchive;
 };
 
 // Inflates exactly one gzip member from an open file, from its current
 // offset. A file that does not begin with a gzip header fails as no gzip
-// stream (CommandFailure); once the header is read, every fault of the
+// stream (UnreadableArchive); once the header is read, every fault of the
 // stream is a DamagedGzipStream. The trailer is checked by inflating up to
 // it, so only finish() vouches for the whole stream.
 class GzipStreamReader {

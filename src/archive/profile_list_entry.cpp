@@ -1,6 +1,7 @@
 #include "archive/profile_list_entry.hpp"
 
 #include "core/failure.hpp"
+#include "core/files.hpp"
 
 #include <algorithm>
 
@@ -22,6 +23,15 @@ bool names_account(const Json& accounts, const std::string& id) {
         const Json& entry_id = key_or_null(entry, "id");
         return entry_id.is_string() && entry_id.get_ref<const std::string&>() == id;
     });
+}
+
+std::optional<Json> listed_accounts(const std::filesystem::path& list_path) {
+    try {
+        Json accounts = key_or_null(parse_json(read_file_finishing_replacement(list_path)), "accounts");
+        if (accounts.is_array()) return accounts;
+    } catch (const CommandFailure&) {
+    }
+    return std::nullopt;
 }
 
 }  // namespace tq

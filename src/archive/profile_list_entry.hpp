@@ -3,6 +3,7 @@
 #include "core/json_text.hpp"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -18,5 +19,9 @@ namespace tq {
 // True when any entry has the text "id" id; entries of any other shape
 // name nothing, and never fail.
 [[nodiscard]] bool names_account(const Json& accounts, const std::string& id);
+
+// The profile list's "accounts" as it stands on disk; nothing when the list
+// cannot be read or holds no list "accounts".
+[[nodiscard]] std::optional<Json> listed_accounts(const std::filesystem::path& list_path);
 
 }  // namespace tq

@@ -6,8 +6,6 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 
-#include <optional>
-
 namespace tq {
 namespace {
 
@@ -29,15 +27,10 @@ struct AccountData {
     fs::path marked_data;
 };
 
-// The profile list's "accounts" as it stands on disk; nothing when the list
-// cannot be read or holds no list "accounts".
-std::optional<Json> listed_accounts(const fs::path& list_path) {
-    try {
-        Json accounts = key_or_null(parse_json(read_file_finishing_replacement(list_path)), "accounts");
-        if (accounts.is_array()) return accounts;
-    } catch (const CommandFailure&) {
-    }
-    return std::nullopt;
+// True for a folder with nothing in it.
+bool holds_nothing(const fs::path& folder) {
+    std::error_code error;
+    return fs::symlink_status(folder, error).type() == fs::file_type::directory && list_folder(folder).empty();
 }
 
 // Removes the data of a marked account: first out of sight into the mark in
@@ -51,26 +44,15 @@ void discard(const AccountData& folders) {
     remove_tree(folders.mark);
 }
 
-// Keeps the data of a marked account that the list still names: data the
-// mark took in goes back in place, then the mark goes. Data in place and
-// in the mark both stay.
-void keep(const AccountData& folders) {
-    if (!is_missing(folders.marked_data)) {
-        if (!is_missing(folders.data)) return;
-        rename_entry(folders.marked_data, folders.data);
-        sync_folder(folders.account);
-    }
-    remove_tree(folders.mark);
-}
-
-// Ends a removal of the data of account id that did not run to its end, by
-// whether the list on disk still names the account.
+// Ends a removal that did not run to its end: only an empty mark is
+// settled by the list; the data is in the mark only after the list was
+// replaced, and then goes whatever the list says.
 void settle_removal(const AccountData& folders, const std::string& id, const Json& accounts) {
     if (is_missing(folders.mark)) return;
-    if (names_account(accounts, id))
-        keep(folders);
-    else
+    if (holds_nothing(folders.mark) && !names_account(accounts, id))
         discard(folders);
+    else
+        remove_tree(folders.mark);
 }
 
 }  // namespace
@@ -105,14 +87,8 @@ std::string erase(Context& context) {
     return remove_profile_data(context, list);
 }
 
-void settle_interrupted_removals(const fs::path& accounts, const fs::path& list_path) {
-    const auto listed = listed_accounts(list_path);
-    if (!listed) return;
-    for (const fs::path& account : list_folder(accounts)) {
-        std::error_code error;
-        if (fs::symlink_status(account, error).type() == fs::file_type::directory)
-            settle_removal(AccountData(account), account.filename().string(), *listed);
-    }
+void settle_interrupted_removal(const fs::path& account, const Json& accounts) {
+    settle_removal(AccountData(account), account.filename().string(), accounts);
 }
 
 }  // namespace tq

@@ -18,7 +18,7 @@ namespace tq {
 // list naming an account whose data is gone: a removal mark (an empty
 // folder) is made beside the data first, then the list is replaced, then
 // the data is renamed into the mark in one step and removed with it. The
-// next start settles what a crash left (settle_interrupted_removals); a
+// next start settles what a crash left (settle_interrupted_removal); a
 // failing list replacement is settled at once by the same rule, by the
 // list on disk, and still fails.
 std::string remove_profile_data(Context& context, const Json& new_list);
@@ -27,11 +27,13 @@ std::string remove_profile_data(Context& context, const Json& new_list);
 // its data. Answers "success" from the base folder.
 [[nodiscard]] std::string erase(Context& context);
 
-// At a start, before any profile is entered: an account folder under
-// accounts that holds a removal mark loses its data and the mark when the
-// profile list no longer names it; while the list names it, its data stays
-// (put back in place if the mark had taken it in) and the mark goes. A
-// list that cannot be read, or holds no list "accounts", touches nothing.
-void settle_interrupted_removals(const std::filesystem::path& accounts, const std::filesystem::path& list_path);
+// Ends a removal of an account folder's data that a crash cut short, by
+// accounts, the profile list's "accounts" as it stands; the folder's name
+// is the id. Data enters the removal mark only after the list was
+// replaced, so whatever the mark holds goes with it, whatever the list
+// says. An empty mark was made before the list changed (or is all a
+// finished removal left): the data in place goes with it when the list no
+// longer names the account, and stays when it does.
+void settle_interrupted_removal(const std::filesystem::path& account, const Json& accounts);
 
 }  // namespace tq

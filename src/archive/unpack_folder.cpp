@@ -1,5 +1,6 @@
 #include "archive/unpack_folder.hpp"
 
+#include "archive/archive_limits.hpp"
 #include "core/account_paths.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
@@ -17,6 +18,17 @@ namespace {
 constexpr mode_t read_only_file_mode = 0400;
 constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// Fails for the name that could not be made. When the archive's own names
+// are the cause (a file where its later entry wants a folder, a folder
+// where one wants a file, a step too long for the system) the archive is
+// unreadable; any other cause is the disk's.
+[[noreturn]] void fail_making(const char* what, const std::string& name) {
+    const int cause = errno;
+    const std::string text = what + name;
+    if (cause == ENOTDIR || cause == EISDIR || cause == ENAMETOOLONG) throw UnreadableArchive(text);
+    fail(text);
+}
+
 // Opens the folder name inside parent, creating it when nothing is there.
 // A link, a file or anything else in its place fails.
 FileDescriptor enter_folder(int parent, const std::string& name) {
@@ -24,10 +36,11 @@ FileDescriptor enter_folder(int parent, const std::string& name) {
     int fd = ::openat(parent, name.c_str(), folder_flags);
     if (fd < 0 && errno == ENOENT) {
         check_file_operation();
-        if (::mkdirat(parent, name.c_str(), private_folder_mode) != 0 && errno != EEXIST) fail("cannot create " + name);
+        if (::mkdirat(parent, name.c_str(), private_folder_mode) != 0 && errno != EEXIST)
+            fail_making("cannot create ", name);
         fd = ::openat(parent, name.c_str(), folder_flags);
     }
-    if (fd < 0) fail("not a folder: " + name);
+    if (fd < 0) fail_making("not a folder: ", name);
     return FileDescriptor(fd);
 }
 
@@ -64,10 +77,10 @@ FileDescriptor UnpackFolder::create_file(const NameSteps& steps, bool read_only)
     // link) loses it; a link's target is never opened.
     if (fd < 0 && errno == EEXIST) {
         check_file_operation();
-        if (::unlinkat(parent.get(), name.c_str(), 0) != 0) fail("cannot replace " + name);
+        if (::unlinkat(parent.get(), name.c_str(), 0) != 0) fail_making("cannot replace ", name);
         fd = open_new_file(parent.get(), name, mode);
     }
-    if (fd < 0) fail("cannot create " + name);
+    if (fd < 0) fail_making("cannot create ", name);
     return FileDescriptor(fd);
 }
 

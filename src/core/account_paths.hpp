@@ -52,6 +52,8 @@ inline constexpr const char* account_data_from_root = "../dat";
 // removal, which takes the data in while it goes.
 inline constexpr const char* account_data_name = "dat";
 inline constexpr const char* removed_data_name = "dat.removed";
+// Inside an account's data folder: the unpack area of an archive import.
+inline constexpr const char* unpack_area_name = "temp";
 // The folder that holds every account folder.
 inline constexpr const char* accounts_from_root = "../../";
 inline constexpr const char* profile_list_from_root = "../../../index.json";

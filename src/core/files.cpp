@@ -154,14 +154,6 @@ std::string_view FileReader::read(std::size_t count) {
     return piece_;
 }
 
-void write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-    check_file_operation();
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, private_file_mode));
-    if (fd.get() < 0) fail("cannot create " + path.string());
-    write_all(fd.get(), bytes);
-    if (!fd.close_checked()) fail("cannot close " + path.string());
-}
-
 void replace_record_atomically(const std::filesystem::path& path, std::string_view bytes) {
     finish_interrupted_replacement(folder_of(path));
     replace_outside_file_atomically(path, bytes);
@@ -286,13 +278,6 @@ std::vector<std::filesystem::path> list_folder(const std::filesystem::path& fold
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
     if (error) fail("cannot list " + folder.string());
-    return entries;
-}
-
-std::vector<std::filesystem::path> list_folder_in_name_order(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> entries = list_folder(folder);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& left, const auto& right) { return left.filename().native() < right.filename().native(); });
     return entries;
 }
 

@@ -58,9 +58,6 @@ inline constexpr mode_t private_folder_mode = 0700;
 // a name holding it is never a record, and is swept away when found.
 inline constexpr std::string_view temporary_marker = ".tmp-";
 
-// Creates or truncates the file (private when new) and writes the bytes.
-void write_whole_file(const std::filesystem::path& path, std::string_view bytes);
-
 // Replaces a record so that a crash or a failed write never leaves it torn:
 // a temporary file in the same folder is written and synced, then renamed
 // over the old one, and the folder is synced. On failure the old file stays
@@ -152,9 +149,5 @@ void create_file_if_missing(const std::filesystem::path& path, std::string_view 
 // The paths of every entry of a folder, in the order the file system lists
 // them; fails when the folder cannot be listed.
 [[nodiscard]] std::vector<std::filesystem::path> list_folder(const std::filesystem::path& folder);
-
-// The same in the byte order of the entries' names, whatever order the file
-// system keeps (ext4 lists by hash): for folders whose names sort by age.
-[[nodiscard]] std::vector<std::filesystem::path> list_folder_in_name_order(const std::filesystem::path& folder);
 
 }  // namespace tq

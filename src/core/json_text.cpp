@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -202,6 +203,45 @@ private:
     std::size_t written_ = 0;
 };
 
+const std::string& key_of(const JsonMember& member) { return member.key; }
+const std::string& key_of(const std::pair<std::string, Json>& member) { return member.first; }
+
+// A repeated key keeps its first place and its last value, as the library
+// has it: `replace(kept, later)` hands each later member's value to the
+// first one of its key, in the order of the text, and the later ones go.
+// The repeats are found by sorting the places by key; comparing each key
+// with all before it took time of the square of the count of keys.
+template <class Member, class Replace>
+void merge_repeated_keys(std::vector<Member>& members, Replace replace) {
+    if (members.size() < 2) return;
+    std::vector<std::size_t> places(members.size());
+    std::iota(places.begin(), places.end(), std::size_t{0});
+    // Ties go by place, so each key's places come in the order of the text.
+    std::sort(places.begin(), places.end(), [&members](std::size_t a, std::size_t b) {
+        const int order = key_of(members[a]).compare(key_of(members[b]));
+        return order < 0 || (order == 0 && a < b);
+    });
+    std::vector<bool> repeated;
+    for (std::size_t first = 0, next = 1; next < places.size(); ++next) {
+        Member& kept = members[places[first]];
+        if (key_of(members[places[next]]) != key_of(kept)) {
+            first = next;
+            continue;
+        }
+        replace(kept, members[places[next]]);
+        repeated.resize(members.size());
+        repeated[places[next]] = true;
+    }
+    if (repeated.empty()) return;
+    std::size_t kept_count = 0;
+    for (std::size_t place = 0; place < members.size(); ++place) {
+        if (repeated[place]) continue;
+        if (place != kept_count) members[kept_count] = std::move(members[place]);
+        ++kept_count;
+    }
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept_count), members.end());
+}
+
 class JsonReader {
 public:
     JsonReader(std::string_view text, std::size_t depth, LoneSurrogates lone_surrogates = LoneSurrogates::refused)
@@ -229,13 +269,18 @@ public:
             do {
                 skip_blanks();
                 std::string key = read_key();
-                std::string_view value = skip_value(depth_ + 1);
-                add_member(members, std::move(key), value);
+                members.push_back({std::move(key), skip_value(depth_ + 1)});
                 skip_blanks();
             } while (take(','));
             if (!take('}')) malformed();
         }
         finish();
+        // The value a repeated key loses is read all the same, so that the
+        // whole text is checked.
+        merge_repeated_keys(members, [this](JsonMember& kept, JsonMember& later) {
+            (void)read_json_text(kept.value, depth_ + 1);
+            kept.value = later.value;
+        });
         return members;
     }
 
@@ -261,20 +306,6 @@ private:
     void finish() {
         skip_blanks();
         if (at_ != text_.size()) malformed();
-    }
-
-    // A repeated key keeps its first place and its last value, as the
-    // library has it; the value it loses is read all the same, so that the
-    // whole text is checked.
-    void add_member(std::vector<JsonMember>& members, std::string key, std::string_view value) const {
-        for (JsonMember& known : members) {
-            if (known.key == key) {
-                (void)read_json_text(known.value, depth_ + 1);
-                known.value = value;
-                return;
-            }
-        }
-        members.push_back({std::move(key), value});
     }
 
     static void check_depth(std::size_t depth) {
@@ -321,27 +352,16 @@ private:
             do {
                 skip_blanks();
                 std::string key = read_key();
-                Json member_value;
-                read_value(member_value, depth);
-                add_member_value(members, std::move(key), std::move(member_value));
+                read_value(members.emplace_back(std::move(key), Json()).second, depth);
                 skip_blanks();
             } while (take(','));
             if (!take('}')) malformed();
         }
+        merge_repeated_keys(members, [](auto& kept, auto& later) { kept.second = std::move(later.second); });
         value = Json::object();
         auto& object = value.get_ref<Json::object_t&>();
         object.reserve(members.size());
         for (auto& [key, member_value] : members) object.emplace_back(std::move(key), std::move(member_value));
-    }
-
-    static void add_member_value(std::vector<std::pair<std::string, Json>>& members, std::string key, Json value) {
-        for (auto& [known_key, known_value] : members) {
-            if (known_key == key) {
-                known_value = std::move(value);
-                return;
-            }
-        }
-        members.emplace_back(std::move(key), std::move(value));
     }
 
     void read_array(Json& value, std::size_t depth) {

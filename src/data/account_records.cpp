@@ -2,6 +2,7 @@
 
 #include "core/account_paths.hpp"
 #include "core/big_integer.hpp"
+#include "core/failure.hpp"
 #include "core/files.hpp"
 #include "platform/random_source.hpp"
 
@@ -23,6 +24,12 @@ constexpr std::uint32_t mask_hex_digits = 129;
 bool entry_has_id(const Json& entry, const std::string& id) {
     const Json& value = key_or_null(entry, "id");
     return value.is_string() && value.get_ref<const std::string&>() == id;
+}
+
+bool vault_is_sealed(const Json& profile) {
+    const Json& set = key_or_null(profile, "set");
+    if (!set.is_boolean()) fail("set is not a boolean");
+    return set.get<bool>();
 }
 
 std::string random_mask(RandomSource& random) {

@@ -35,6 +35,12 @@ struct DefaultRecord {
 [[nodiscard]] std::array<DefaultRecord, 4> account_default_records(const std::string& id, const ProfileLabel& label,
                                                                    RandomSource& random);
 
+// Whether a profile's vault is sealed: its "set" is false while
+// credentials.json holds the plain record the defaults wrote and becomes true
+// with the first login's encryption, in one paired replacement. Fails when
+// "set" is no boolean, as the login does: the vault's state is unknown.
+[[nodiscard]] bool vault_is_sealed(const Json& profile);
+
 // A fresh "mask_one" or "mask_two": 129 random hex digits read as one
 // number, written as its decimal text (no leading zeros, "0" for zero).
 [[nodiscard]] std::string random_mask(RandomSource& random);

@@ -1,8 +1,10 @@
 #include "data/grid_commands.hpp"
 
 #include "core/account_paths.hpp"
+#include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
+#include "data/account_records.hpp"
 
 namespace tq {
 namespace {
@@ -21,13 +23,17 @@ NewGrid read_grid_export(const Json& grid_export) {
             compact(element_or_null(key_or_null(grid_export, "images"), 0))};
 }
 
-// The grid file is written before the profile that names it.
+// The grid file is written before the profile that names it. A change of
+// login opened before the first login is closed: with the vault still the
+// plain record there is nothing for it to keep opening, and its first step
+// could not open that record.
 void save_first_grid(Json& profile, const NewGrid& grid, Context& context) {
     replace_record_atomically(context.working_directory.resolve(settings_folder_from_root + grid.file_name), grid.images);
     ordered_set(profile, "account", true);
     ordered_set(profile, "config", true);
     ordered_set(profile, "grid", grid.size);
     ordered_set(profile, "hardware_key", grid.hardware_key);
+    ordered_set(profile, "set_new_pass", false);
     replace_record_atomically(context.working_directory.resolve(profile_settings_from_root), compact(profile));
 }
 
@@ -64,12 +70,19 @@ std::string profile_export_image(const std::string& grid_export, Context& contex
     const Json& flag = key_or_null(profile, "set_new_pass");
     if (!flag.is_boolean()) return "fail";
     const bool change_in_progress = is_true(flag);
-    // The grid's file name is checked before anything is written or removed.
+    // The grid's file name and the vault's state are checked before anything
+    // is written or removed.
     const NewGrid grid = read_grid_export(request);
-    if (change_in_progress)
+    // Until the first login seals the vault, the grid saved is the first
+    // grid. Once it is sealed, only a change of login, which gives the new
+    // grid masks that derive the vault's keys, may replace the grid that
+    // opens it.
+    if (!vault_is_sealed(profile))
+        save_first_grid(profile, grid, context);
+    else if (change_in_progress)
         save_replacement_grid(profile, grid, context);
     else
-        save_first_grid(profile, grid, context);
+        fail("the vault is sealed: only a change of login replaces its grid");
     return "success";
 }
 

@@ -33,18 +33,9 @@ const std::string* IconBankIndex::find(const std::string& name) const {
     return found == icons_.end() ? nullptr : &found->second;
 }
 
-std::shared_ptr<const IconBankIndex> IconBankCache::index_of(std::string text) {
-    std::shared_ptr<const Indexed> last;
-    {
-        const std::lock_guard lock(mutex_);
-        last = last_;
-    }
-    if (last && last->text == text) return last->index;
-    auto index = std::make_shared<const IconBankIndex>(parse_json(text));
-    auto indexed = std::make_shared<const Indexed>(Indexed{std::move(text), index});
-    const std::lock_guard lock(mutex_);
-    last_ = std::move(indexed);
-    return index;
+std::shared_ptr<const IconBankIndex> icon_bank_index(std::string text, TextKeyedCache& cache) {
+    return cache.value_of<IconBankIndex>(std::move(text),
+                                         [](const std::string& bank) { return IconBankIndex(parse_json(bank)); });
 }
 
 }  // namespace tq

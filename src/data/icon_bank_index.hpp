@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/json_text.hpp"
+#include "core/text_keyed_cache.hpp"
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 namespace tq {
@@ -24,25 +23,9 @@ private:
     std::unordered_map<std::string, std::string> icons_;
 };
 
-// Keeps the index of the last bank text read, so that the 1.3 MB bank is
-// parsed again only when its bytes change. It is keyed by the whole text,
-// not by the file's size and times: a rewrite of the same size within one
-// tick of the file system's clock (or one that keeps the old times) leaves
-// those unchanged, but not the bytes. Safe to share between threads.
-class IconBankCache {
-public:
-    // The index of the text: the kept one when the text is the same byte for
-    // byte, else a new one (a text that is not JSON ends the command).
-    [[nodiscard]] std::shared_ptr<const IconBankIndex> index_of(std::string text);
-
-private:
-    struct Indexed {
-        std::string text;
-        std::shared_ptr<const IconBankIndex> index;
-    };
-
-    std::mutex mutex_;
-    std::shared_ptr<const Indexed> last_;
-};
+// The index of a bank text, kept in the cache and built again only when the
+// text changes, so that the 1.3 MB bank is not parsed at every look-up. A
+// text that is not JSON ends the command.
+[[nodiscard]] std::shared_ptr<const IconBankIndex> icon_bank_index(std::string text, TextKeyedCache& cache);
 
 }  // namespace tq

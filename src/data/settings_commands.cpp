@@ -1,6 +1,8 @@
 #include "data/settings_commands.hpp"
 
+#include "archive/archive_limits.hpp"
 #include "core/account_paths.hpp"
+#include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
 
@@ -25,7 +27,9 @@ std::string bank_import(Context& context) {
 }
 
 std::string bank_export(const std::string& bank, Context& context) {
-    // Stored as the page sent it, never parsed.
+    // A bank that no back-up could carry is refused before anything is
+    // written; otherwise it is stored as the page sent it, never parsed.
+    if (bank.size() > ArchiveLimits{}.largest_file_named("imageBank.json")) fail("the picture bank is too large");
     replace_record_atomically(context.working_directory.resolve(image_bank_from_root), bank);
     return "success";
 }

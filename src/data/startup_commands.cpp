@@ -1,9 +1,11 @@
 #include "data/startup_commands.hpp"
 
 #include "archive/backups.hpp"
-#include "archive/profile_removal.hpp"
+#include "archive/interrupted_changes.hpp"
+#include "archive/profile_list_entry.hpp"
 #include "core/account_paths.hpp"
 #include "core/embedded.hpp"
+#include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 
@@ -24,9 +26,11 @@ std::string root_set(Storage& storage, Context& context) {
     for (std::size_t slot = 0; slot <= login_state_slot; ++slot) set_slot(slot, "", storage);
     WorkingDirectory& here = context.working_directory;
     if (!here.base_folder_known()) {
-        // The dev marker makes the start folder's parent the base folder;
-        // only its presence counts.
-        if (!is_missing(here.resolve(dev_marker_from_start))) here.move_to(up_one_folder);
+        // The base folder is the start folder, or its parent when the dev
+        // marker lay in it when the context's base folder was found: the
+        // folder the lock holds, whatever the marker says now.
+        if (here.current() != context.base_folder) here.move_to(up_one_folder);
+        if (here.current() != context.base_folder) fail("the start folder no longer lies in the base folder");
         here.set_base_folder(here.current());
     }
     create_folder_if_missing(here.resolve(index_root_from_base));
@@ -39,11 +43,17 @@ std::string initial_startup_profile(Context& context) {
     const WorkingDirectory& here = context.working_directory;
     create_folder_if_missing(here.resolve(base_data_from_index_root));
     create_folder_if_missing(here.resolve(accounts_from_index_root));
-    create_file_if_missing(here.resolve(profile_list_path), R"({"accounts":[]})");
+    const auto list_path = here.resolve(profile_list_path);
+    // A list made here, empty, settles no mark: it would remove the data of
+    // every marked account, which the profile chooser's repair can still
+    // bring back.
+    const bool list_stood = !is_missing(list_path);
+    create_file_if_missing(list_path, R"({"accounts":[]})");
     remove_leftover_temporaries(here.resolve(base_data_from_index_root));
     // Every start passes here before a profile can be entered: an erase or
     // a move that a crash cut short is settled by the list it left.
-    settle_interrupted_removals(here.resolve(accounts_from_index_root), here.resolve(profile_list_path));
+    settle_interrupted_changes(here.resolve(accounts_from_index_root),
+                               list_stood ? listed_accounts(list_path) : std::nullopt);
     return "set";
 }
 
@@ -54,7 +64,8 @@ std::string initial_startup(Context& context) {
     remove_leftover_temporaries(context.working_directory.resolve(settings_folder_from_root));
     // Read once: the back-up only reads the settings folder, and no other
     // command that touches the data folder runs meanwhile.
-    const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+    const Json profile =
+        parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
     if (!flag(profile, "account")) return "new";
     write_automatic_backup(context);
     return flag(profile, "config") ? "old" : "eps";

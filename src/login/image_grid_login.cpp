@@ -5,6 +5,7 @@
 #include "core/files.hpp"
 #include "core/json_text.hpp"
 #include "core/wiped.hpp"
+#include "data/account_records.hpp"
 #include "drives/drive_key_lookup.hpp"
 #include "login/login_change.hpp"
 #include "login/login_keys.hpp"
@@ -61,9 +62,7 @@ LoginBranch login_branch(const Json& profile, const std::string& folder) {
     if (!change.is_boolean()) fail("set_new_pass is not a boolean");
     if (change.get<bool>())
         return folder == "switch" ? LoginBranch::new_grid_of_change : LoginBranch::current_grid_of_change;
-    const Json& set = key_or_null(profile, "set");
-    if (!set.is_boolean()) fail("set is not a boolean");
-    return set.get<bool>() ? LoginBranch::normal : LoginBranch::first_login;
+    return vault_is_sealed(profile) ? LoginBranch::normal : LoginBranch::first_login;
 }
 
 // The vault's text is moved into the answer, not copied: it may be tens of

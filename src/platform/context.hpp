@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage.hpp"
+#include "core/text_keyed_cache.hpp"
 #include "core/working_directory.hpp"
 #include "platform/data_folder_lock.hpp"
 #include "platform/platform_services.hpp"
@@ -8,7 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <memory>
 
 namespace tq {
 
@@ -21,23 +22,38 @@ struct CommandSettings {
 };
 
 // Everything a command body reaches: the shared login state, the working
-// directory, the platform services and the settings of the waits. One per
-// program; tests build their own over a temporary folder. Commands that
-// touch the data folder or the working directory run one at a time on the
-// task pool's data-folder strand, so the working directory needs no lock of
-// its own.
+// directory, the base folder, the platform services, the settings of the
+// waits and what a command keeps from one call to the next. One per program; tests build their own over a temporary
+// folder. Commands that touch the data folder or the working directory run one at a time on the task pool's data-folder
+// strand, so the working directory needs no lock of its own.
 struct Context {
-    Context(const std::filesystem::path& start_folder, PlatformServices platform, CommandSettings command_settings = {})
-        : working_directory(start_folder), services(std::move(platform)), settings(command_settings) {}
+    // A context over the base folder that `lock` holds; without a lock
+    // (tests), over the base folder a start in start_folder works on, found
+    // here once.
+    Context(const std::filesystem::path& start_folder, PlatformServices platform, CommandSettings command_settings = {},
+            std::shared_ptr<const DataFolderLock> lock = nullptr)
+        : working_directory(start_folder),
+          folder_lock(std::move(lock)),
+          base_folder(folder_lock ? folder_lock->folder() : base_folder_of(start_folder)),
+          services(std::move(platform)),
+          settings(command_settings) {}
 
     Storage storage;
     WorkingDirectory working_directory;
+    // The program's and the headless driver's hold on their base folder,
+    // for the life of the process; shared by the contexts of a tool that
+    // starts several over one folder.
+    std::shared_ptr<const DataFolderLock> folder_lock;
+    // Absolute and canonical. Fixed for the context's life: the dev marker
+    // is looked for only once, when the base folder is found, so a marker
+    // made or removed later cannot take the commands to a folder the lock
+    // does not hold.
+    const std::filesystem::path base_folder;
     PlatformServices services;
     CommandSettings settings;
-    // The program's and the headless driver's hold on their base folder,
-    // for the life of the process; empty in tests, whose contexts work on
-    // folders of their own.
-    std::optional<DataFolderLock> folder_lock;
+    // The parsed site-icon bank, which the icon look-up fills and keeps
+    // while the bank's bytes stay the same.
+    TextKeyedCache icon_bank;
 };
 
 }  // namespace tq

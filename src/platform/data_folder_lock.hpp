@@ -13,7 +13,7 @@ namespace tq {
 inline constexpr const char* data_folder_lock_name = ".tarvolin-quellars.lock";
 
 // The base folder cannot be entered or written, or its lock file cannot be
-// made; the text names the folder and the reason.
+// opened; the text names what failed, the path and the system's reason.
 class DataFolderUnusable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -37,7 +37,8 @@ class DataFolderLock {
 public:
     // The lock of the base folder. Throws DataFolderInUse when another
     // holder has it, and DataFolderUnusable when the folder cannot be
-    // entered or written: a start that went on would answer no command.
+    // entered or written, or its lock file cannot be opened: a start that
+    // went on would answer no command.
     [[nodiscard]] static DataFolderLock take(const std::filesystem::path& base_folder);
 
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }

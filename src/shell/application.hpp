@@ -15,23 +15,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Opens the display the window will use. Throws ShellError naming the
-// display when it cannot be opened.
+// Opens the display the window will use and gives every window of the
+// program its class. Throws ShellError naming the display when it cannot
+// be opened.
 void open_display(const ShellConfig& config);
 
 // Builds the application from the configuration and runs its window's event
 // loop on the calling thread until the window is closed. Page calls go to
-// the dispatcher; shell calls that read the disk run on the pool. Where a
-// session bus is there, the application is the one instance of its id and
-// tells a second start which data folder it holds; when an instance on
-// another data folder already has the id, this one runs on its own.
+// the dispatcher; shell calls that read the disk run on the pool; the web
+// view keeps its storage in the data folder. Where a session bus is there,
+// the application is the one instance of the data folder's own id, which a
+// second start on that folder reaches.
 // Throws ShellError when the application cannot be built.
 void run_application(const ShellConfig& config, const std::filesystem::path& data_folder, Dispatcher& dispatcher,
                      TaskPool& pool);
 
-// Where the instance that runs on the session bus holds the same data
-// folder, brings its window to the front and gives true. False where there
-// is no session bus or no instance, or the instance holds another folder.
+// Where an instance on the session bus holds the data folder, brings its
+// window to the front and gives true. False where there is no session bus
+// or no such instance.
 [[nodiscard]] bool raise_running_window(const ShellConfig& config, const std::filesystem::path& data_folder);
 
 }  // namespace tq

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "core/embedded.hpp"
+#include "shell/folder_names.hpp"
 #include "shell/page_scheme.hpp"
 
 TQ_DECLARE_EMBEDDED(tq_window_icon)
@@ -36,8 +37,23 @@ gboolean keep_to_pages(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     return TRUE;
 }
 
-WebKitWebView* make_web_view(const ShellConfig& config) {
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+// The web engine of the window's one view: its storage in the data folder,
+// which one program holds at a time, and its cache in a folder of its own.
+WebKitWebContext* make_web_context(const ShellConfig& config, const std::filesystem::path& data_folder) {
+    WebKitWebsiteDataManager* storage =
+        webkit_website_data_manager_new("base-data-directory", data_folder.c_str(), "base-cache-directory",
+                                        web_cache_folder(config, data_folder).c_str(), nullptr);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
+    g_object_unref(storage);
+    register_page_scheme(context, config.pages);
+    return context;
+}
+
+WebKitWebView* make_web_view(const ShellConfig& config, const std::filesystem::path& data_folder) {
+    WebKitWebContext* context = make_web_context(config, data_folder);
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    // The view holds its context from now on.
+    g_object_unref(context);
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_user_agent_with_application_details(settings, config.product_name.c_str(),
                                                             config.version.c_str());
@@ -48,8 +64,8 @@ WebKitWebView* make_web_view(const ShellConfig& config) {
 
 }  // namespace
 
-void open_main_window(GtkApplication* application, const ShellConfig& config, Bridge& bridge) {
-    register_page_scheme(webkit_web_context_get_default(), config.pages);
+void open_main_window(GtkApplication* application, const ShellConfig& config, const std::filesystem::path& data_folder,
+                      Bridge& bridge) {
     GtkWidget* widget = gtk_application_window_new(application);
     auto* window = GTK_WINDOW(widget);
     gtk_window_set_title(window, config.title.c_str());
@@ -59,7 +75,7 @@ void open_main_window(GtkApplication* application, const ShellConfig& config, Br
     gtk_window_set_decorated(window, TRUE);
     set_icon(window);
 
-    WebKitWebView* view = make_web_view(config);
+    WebKitWebView* view = make_web_view(config, data_folder);
     bridge.attach(window, view);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     webkit_web_view_load_uri(view, page_uri(config.start_page).c_str());

@@ -2,13 +2,17 @@
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
+
 #include "shell/bridge.hpp"
 #include "shell/shell_config.hpp"
 
 namespace tq {
 
-// Creates the application's one window with its web view, joins the view to
-// the bridge, shows the window and starts loading the start page.
-void open_main_window(GtkApplication* application, const ShellConfig& config, Bridge& bridge);
+// Creates the application's one window with its web view, whose storage
+// lives in the data folder, joins the view to the bridge, shows the window
+// and starts loading the start page.
+void open_main_window(GtkApplication* application, const ShellConfig& config, const std::filesystem::path& data_folder,
+                      Bridge& bridge);
 
 }  // namespace tq

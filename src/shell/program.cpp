@@ -7,6 +7,7 @@
 #include "shell/program_options.hpp"
 #include "shell/start_failure.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -18,6 +19,19 @@ namespace tq {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Variables the web engine reads when it starts that would open the page,
+// which holds the bridge to the vault's commands, to other programs: a
+// remote inspector listening on a port, a library of their choosing loaded
+// beside the page.
+constexpr std::array page_opening_variables = {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER",
+                                               "WEBKIT_INJECTED_BUNDLE_PATH"};
+
+// Runs before any thread starts: a thread reading the environment while
+// it changes could read freed memory.
+void keep_page_closed() {
+    for (const char* variable : page_opening_variables) ::unsetenv(variable);
+}
 
 fs::path start_folder() {
     std::error_code error;
@@ -41,12 +55,10 @@ int run_window(const ShellConfig& config, const fs::path& start, DataFolderLock 
     auto clipboard = std::make_shared<GtkTextClipboard>();
     PlatformServices services = system_services();
     services.clipboard = clipboard;
-    Context context(start, std::move(services));
-    const fs::path data_folder = lock.folder();
-    context.folder_lock = std::move(lock);
+    Context context(start, std::move(services), {}, std::make_shared<const DataFolderLock>(std::move(lock)));
     TaskPool pool;
     Dispatcher dispatcher(context, pool);
-    run_application(config, data_folder, dispatcher, pool);
+    run_application(config, context.base_folder, dispatcher, pool);
     // A copy still on the clipboard is wiped now rather than after its wait,
     // and no later copy reaches it.
     clipboard->close();
@@ -61,6 +73,7 @@ int run_window(const ShellConfig& config, const fs::path& start, DataFolderLock 
 int run_program(std::span<char* const> arguments, const PageTable& pages) {
     const ShellConfig config = program_configuration(pages);
     if (const auto told = answer_command_line(arguments, config, std::cout, std::cerr)) return *told;
+    keep_page_closed();
     keep_files_private();
     const EndOnSignals signals;
     bool display_open = false;

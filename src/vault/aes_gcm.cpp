@@ -4,10 +4,8 @@
 #include <openssl/evp.h>
 
 #include <climits>
-#include <utility>
 
 #include "core/failure.hpp"
-#include "core/wiped.hpp"
 
 namespace tq {
 namespace {
@@ -35,11 +33,11 @@ void GcmPass::Free::operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_f
 
 // A cipher context set up for AES-256-GCM in one direction, with the
 // associated data already fed.
-GcmPass::GcmPass(bool encrypting, const GcmKey& key, const GcmNonce& nonce, ByteView associated_data)
+GcmPass::GcmPass(GcmDirection direction, const GcmKey& key, const GcmNonce& nonce, ByteView associated_data)
     : context_(EVP_CIPHER_CTX_new()) {
     EVP_CIPHER_CTX* const cipher = context_.get();
     if (cipher == nullptr) fail("cannot allocate a cipher context");
-    check(EVP_CipherInit_ex(cipher, aes_256_gcm(), nullptr, nullptr, nullptr, encrypting ? 1 : 0),
+    check(EVP_CipherInit_ex(cipher, aes_256_gcm(), nullptr, nullptr, nullptr, direction == GcmDirection::seal ? 1 : 0),
           "cipher init failed");
     check(EVP_CIPHER_CTX_ctrl(cipher, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr),
           "nonce length refused");
@@ -68,32 +66,13 @@ GcmTag GcmPass::finish_seal() {
 
 bool GcmPass::finish_open(const GcmTag& tag) {
     GcmTag expected = tag;
-    check(EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(expected.size()),
-                              expected.data()),
+    check(EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(expected.size()), expected.data()),
           "tag refused");
     // The final step computes the tag and compares it with the expected one
     // in constant time (CRYPTO_memcmp inside OpenSSL's GCM finish).
     unsigned char no_output[1];
     int written = 0;
     return EVP_CipherFinal_ex(context_.get(), no_output, &written) == 1;
-}
-
-GcmSealed gcm_seal(const GcmKey& key, const GcmNonce& nonce, ByteView associated_data, ByteView plaintext) {
-    GcmPass pass(true, key, nonce, associated_data);
-    GcmSealed sealed{std::string(plaintext.size(), '\0'), {}};
-    pass.update(plaintext, reinterpret_cast<unsigned char*>(sealed.ciphertext.data()));
-    sealed.tag = pass.finish_seal();
-    return sealed;
-}
-
-std::optional<std::string> gcm_open(const GcmKey& key, const GcmNonce& nonce, ByteView associated_data,
-                                    ByteView ciphertext, const GcmTag& tag) {
-    GcmPass pass(false, key, nonce, associated_data);
-    // Plaintext that has not been authenticated yet: wiped if it is dropped.
-    Wiped<std::string> scratch(std::string(ciphertext.size(), '\0'));
-    pass.update(ciphertext, reinterpret_cast<unsigned char*>(scratch->data()));
-    if (!pass.finish_open(tag)) return std::nullopt;
-    return scratch.release();
 }
 
 }  // namespace tq

@@ -5,9 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <span>
-#include <string>
 
 namespace tq {
 
@@ -21,10 +19,8 @@ using GcmNonce = std::array<unsigned char, gcm_nonce_bytes>;
 using GcmTag = std::array<unsigned char, gcm_tag_bytes>;
 using ByteView = std::span<const unsigned char>;
 
-struct GcmSealed {
-    std::string ciphertext;  // as many bytes as the plaintext
-    GcmTag tag;
-};
+// Whether a pass encrypts and computes the tag, or decrypts and checks it.
+enum class GcmDirection { seal, open };
 
 // One GCM pass over a text that comes in pieces, so that a text of a hundred
 // megabytes is never held whole as both input and output. The associated
@@ -33,7 +29,7 @@ struct GcmSealed {
 // wipes it) until then.
 class GcmPass {
 public:
-    GcmPass(bool encrypting, const GcmKey& key, const GcmNonce& nonce, ByteView associated_data);
+    GcmPass(GcmDirection direction, const GcmKey& key, const GcmNonce& nonce, ByteView associated_data);
 
     // Runs the cipher over the piece into output, which has the piece's size.
     void update(ByteView piece, unsigned char* output);
@@ -48,14 +44,5 @@ private:
     };
     std::unique_ptr<EVP_CIPHER_CTX, Free> context_;
 };
-
-// Encrypts and authenticates the plaintext together with the associated data.
-[[nodiscard]] GcmSealed gcm_seal(const GcmKey& key, const GcmNonce& nonce, ByteView associated_data,
-                                 ByteView plaintext);
-
-// The plaintext when the tag matches; nothing otherwise, and then no byte of
-// the unauthenticated plaintext leaves this function.
-[[nodiscard]] std::optional<std::string> gcm_open(const GcmKey& key, const GcmNonce& nonce, ByteView associated_data,
-                                                  ByteView ciphertext, const GcmTag& tag);
 
 }  // namespace tq

@@ -37,8 +37,8 @@ constexpr std::size_t piece_bytes = 16384;
 EncryptionFields encrypt_text_in_pieces(RandomSource& random, std::string_view key_material, std::string_view plaintext,
                                         const std::function<void(std::string_view hex)>& take) {
     std::string initialisation_text = random_hex(random, initialisation_text_chars);
-    GcmPass pass(true, digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
-                 associated_data());
+    GcmPass pass(GcmDirection::seal, digest_prefix<gcm_key_bytes>(key_material),
+                 digest_prefix<gcm_nonce_bytes>(initialisation_text), associated_data());
     std::array<unsigned char, piece_bytes> piece;
     std::string hex;
     hex.reserve(2 * piece_bytes);
@@ -87,8 +87,8 @@ DecryptedText decrypt_text_in_pieces(std::string_view key_material, std::uint64_
     }
     GcmTag expected{};
     std::copy(tag_bytes.begin(), tag_bytes.end(), expected.begin());
-    GcmPass pass(false, digest_prefix<gcm_key_bytes>(key_material), digest_prefix<gcm_nonce_bytes>(initialisation_text),
-                 associated_data());
+    GcmPass pass(GcmDirection::open, digest_prefix<gcm_key_bytes>(key_material),
+                 digest_prefix<gcm_nonce_bytes>(initialisation_text), associated_data());
     // Plaintext that is not authenticated until the end, decrypted in its
     // place: wiped if dropped.
     Wiped<std::string> plaintext;

@@ -1,8 +1,9 @@
 #include "archive/archive_import.hpp"
-#include "support/backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "import_tree.hpp"
+#include "support/backup_order.hpp"
+#include "support/file_writing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,27 @@ TEST_F(AccountRecoverTest, ALeftoverTemporaryBackupIsRemovedAndNeverTried) {
     EXPECT_EQ(tree.settings_snapshot(), settings_of(order.back()));
 }
 
-TEST_F(AccountRecoverTest, AnUnreadableBackupEndsTheRecoveryWithoutTryingTheRest) {
+// An entry that is no file at all cannot be read as an archive either: it
+// is passed over like a damaged back-up (more in damaged_archive_test).
+TEST_F(AccountRecoverTest, ANewestEntryThatIsNoFileGivesWayToTheOneBeforeIt) {
     make_backups(2);
     const auto order = by_age(tree.backups());
-    write_whole_file(order.back(), "not an archive");
-    const auto before = tree.whole_snapshot();
-    EXPECT_THROW(static_cast<void>(account_recover(tree.context())), CommandFailure);
-    EXPECT_EQ(tree.whole_snapshot(), before);
+    fs::remove(order.back());
+    fs::create_directory(order.back());
+    EXPECT_EQ(account_recover(tree.context()), "success");
+    EXPECT_EQ(tree.settings_snapshot(), settings_of(order.front()));
+    EXPECT_TRUE(fs::is_directory(order.back()));
+}
+
+// Of two back-ups of one second, the one whose stamp has a longer fraction
+// sorts first by bytes, yet is the newer: it is the one recovered.
+TEST_F(AccountRecoverTest, OfTwoBackupsOfOneSecondTheNewerIsRecovered) {
+    make_backups(0);
+    testing::write_tar_gz(tree.backups() / "20240101000005UTC.tar.gz", testing::file_entries(numbered_settings(0)));
+    testing::write_tar_gz(tree.backups() / "20240101000005000000001UTC.tar.gz",
+                          testing::file_entries(numbered_settings(1)));
+    EXPECT_EQ(account_recover(tree.context()), "success");
+    EXPECT_EQ(tree.settings_snapshot(), numbered_settings(1));
 }
 
 }  // namespace

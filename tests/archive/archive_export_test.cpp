@@ -1,12 +1,14 @@
 #include "archive/archive_export.hpp"
+#include "archive/archive_import.hpp"
+#include "archive/archive_limits.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
 #include "data/account_records.hpp"
-#include "archive/archive_import.hpp"
 #include "support/account_fixture.hpp"
 #include "support/command_output.hpp"
+#include "support/file_writing.hpp"
 #include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,38 @@ TEST_F(ExportDatTest, AFailedExportLeavesNoArchiveAndReturnsToRoot) {
         EXPECT_EQ(testing::tree_snapshot(tree.base()), before) << k;
         EXPECT_EQ(working_directory(), tree.root()) << k;
     }
+}
+
+// A kill while the archive is written leaves it under a temporary name;
+// the next export into that folder removes such leftovers, and only what
+// an export makes: no file of the user's, however close its name.
+TEST_F(ExportDatTest, TheNextExportIntoTheFolderRemovesWhatAKilledOneLeft) {
+    for (const char* leftover :
+         {"first20240102030405UTC.tar.gz.tmp-Ab3dE9", "20240102030405123456789UTC.tar.gz.tmp-000000"})
+        write_whole_file(tree.base() / leftover, "cut off");
+    const std::vector<std::string> users_files = {
+        "notes.tmp-abcdef", "backup20240102030405UTC.tar.gz", "backup2024010203UTC.tar.gz.tmp-abcdef",
+        "backup20240102030405UTC.tar.gz.tmp-abcdefg", "backup20240102030405UTC.tar.gz.tmp-abc.ef"};
+    for (const std::string& name : users_files) write_whole_file(tree.base() / name, "the user's");
+    fs::create_directory(tree.base() / "folder20240102030405UTC.tar.gz.tmp-abcdef");
+
+    export_dat((tree.base() / "second").string(), tree.context());
+    std::vector<std::string> expected = users_files;
+    expected.insert(expected.end(),
+                    {"dat", "folder20240102030405UTC.tar.gz.tmp-abcdef", "index_root", "second" + stamp + ".tar.gz"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testing::folder_names(tree.base()), expected);
+}
+
+// A picture bank larger than an archive may hold would give an export
+// that no import could read: it is refused before any archive is written.
+// The bank is a sparse file, so nothing of it is stored or read.
+TEST_F(ExportDatTest, ABankBeyondTheArchiveLimitsIsRefusedBeforeAnythingIsWritten) {
+    fs::resize_file(tree.settings() / "imageBank.json", ArchiveLimits{}.largest_file + 1);
+    const auto names_before = testing::folder_names(tree.base());
+    EXPECT_THROW(export_dat((tree.base() / "backup").string(), tree.context()), UnreadableArchive);
+    EXPECT_EQ(testing::folder_names(tree.base()), names_before);
+    EXPECT_EQ(working_directory(), tree.root());
 }
 
 TEST_F(ExportDatTest, AnExportedProfileImportsBackUnchanged) {

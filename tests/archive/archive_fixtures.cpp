@@ -117,7 +117,10 @@ std::string tar_bytes(const std::vector<TarEntry>& entries) {
     std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(), archive_write_free);
     check(archive_write_set_format_gnutar(writer.get()), writer.get());
     check(archive_write_set_bytes_in_last_block(writer.get(), 1), writer.get());
-    std::string buffer(std::size_t{16} << 20, '\0');
+    // Room for the data, each entry's headers and padding, and the end.
+    std::size_t room = std::size_t{64} << 10;
+    for (const TarEntry& entry : entries) room += entry.data.size() + (std::size_t{4} << 10);
+    std::string buffer(room, '\0');
     std::size_t used = 0;
     check(archive_write_open_memory(writer.get(), buffer.data(), buffer.size(), &used), writer.get());
     for (const TarEntry& entry : entries) add_entry(writer.get(), entry);

@@ -1,8 +1,10 @@
 #include "archive/archive_import.hpp"
 
+#include "archive/archive_limits.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "import_tree.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 
@@ -118,6 +121,44 @@ TEST_F(ArchiveImportTest, AProfileWithoutAccountKeyIsAccepted) {
     ordered_remove(profile, "account");
     const SettingsFiles files = settings_with_profile(profile);
     EXPECT_EQ(import(tree.write_archive("archive_without_account_key.tar.gz", file_entries(files))), "success");
+    EXPECT_EQ(tree.settings_snapshot(), files);
+}
+
+// profile.json is parsed whole, so an archive may hold one only up to the
+// small-record limit: one byte more is refused before it is unpacked, let
+// alone parsed, however little of the archive it takes.
+TEST_F(ArchiveImportTest, AProfileAtTheSmallRecordLimitImportsAndOneByteMoreIsRefusedUnread) {
+    const std::uint64_t limit = ArchiveLimits{}.largest_small_record;
+    Json profile = testing::archived_profile(account_id);
+    profile["padding"] = "";
+    profile["padding"] = std::string(limit - compact(profile).size(), 'p');
+    const SettingsFiles files = settings_with_profile(profile);
+    ASSERT_EQ(files.at("profile.json").size(), limit);
+    EXPECT_EQ(import(tree.write_archive("archive_with_profile_at_limit.tar.gz", file_entries(files))), "success");
+    EXPECT_EQ(tree.settings_snapshot(), files);
+
+    tree.context().working_directory.move_to(tree.root());
+    profile["padding"].get_ref<std::string&>().push_back('p');
+    const auto archive =
+        tree.write_archive("archive_with_oversized_profile.tar.gz", file_entries(settings_with_profile(profile)));
+    EXPECT_LT(fs::file_size(archive), std::uintmax_t{1} << 20);
+    const auto before = tree.whole_snapshot();
+    EXPECT_THROW(static_cast<void>(import(archive)), UnreadableArchive);
+    EXPECT_EQ(tree.whole_snapshot(), before);
+    EXPECT_EQ(working_directory(), tree.root());
+}
+
+// An object of many keys reads in time that grows with their count
+// (bench/json_text.cpp measures it), and keeps its keys as they came.
+TEST_F(ArchiveImportTest, AProfileOfManyKeysImports) {
+    // Built as text: setting keys one by one would itself take time of the
+    // square of their count.
+    std::string text = compact(testing::archived_profile(account_id));
+    text.pop_back();
+    for (int n = 0; n < 160'000; ++n) text += ",\"k" + std::to_string(n) + "\":" + std::to_string(n);
+    SettingsFiles files = archived_settings(account_id);
+    files["profile.json"] = text + "}";
+    EXPECT_EQ(import(tree.write_archive("archive_with_many_keys.tar.gz", file_entries(files))), "success");
     EXPECT_EQ(tree.settings_snapshot(), files);
 }
 

@@ -3,6 +3,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/command_output.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 #include "support/tree_snapshot.hpp"
 
@@ -44,7 +45,7 @@ protected:
     }
 
     // Builds the fixture named after its fault and unpacks it.
-    void unpack(const std::string& fixture, const Entries& entries, const UnpackLimits& limits = {}) {
+    void unpack(const std::string& fixture, const Entries& entries, const ArchiveLimits& limits = {}) {
         archive = base.path() / fixture;
         testing::write_tar_gz(archive, entries);
         unpack_archive(archive, folder, limits);
@@ -275,6 +276,27 @@ TEST_F(UnpackTest, LimitsStopTooManyEntriesTooLargeFilesAndTooManyBytes) {
     testing::write_tar_gz(archive, {file_entry("abc/def.json", "x"), file_entry("abc/defg.json", "y")});
     EXPECT_THROW(unpack_archive(archive, limited, {.longest_name = 12}), CommandFailure);
     EXPECT_EQ(testing::tree_snapshot(limited), (testing::TreeSnapshot{{"abc", "<folder>"}, {"abc/def.json", "x"}}));
+}
+
+// profile.json and temp.json at the root are records known to be small;
+// the same names deeper down, and other files, are not.
+TEST_F(UnpackTest, ASmallRecordBeyondItsLimitIsRefusedBeforeItIsWritten) {
+    const ArchiveLimits limits{.largest_small_record = 50};
+    const std::string large(60, 'x');
+    for (const char* name : {"profile.json", "temp.json", "./profile.json"}) {
+        const fs::path limited = folder / "refused";
+        fs::create_directory(limited);
+        archive = base.path() / "archive_with_oversized_record.tar.gz";
+        testing::write_tar_gz(archive, {file_entry(name, large)});
+        EXPECT_THROW(unpack_archive(archive, limited, limits), UnreadableArchive) << name;
+        EXPECT_TRUE(fs::is_empty(limited)) << name;
+        fs::remove_all(limited);
+    }
+    unpack("archive_with_large_other_files.tar.gz",
+           {file_entry("profile.json", std::string(50, 'p')), file_entry("sub/profile.json", large),
+            file_entry("credentials.json", large)},
+           limits);
+    EXPECT_EQ(fs::file_size(folder / "sub" / "profile.json"), 60u);
 }
 
 TEST_F(UnpackTest, FilesKeepTheArchiveTimeAndReadOnlyFlagAndALaterEntryReplacesAnEarlierOne) {

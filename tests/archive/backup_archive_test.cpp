@@ -1,10 +1,14 @@
 #include "archive/backup_archive.hpp"
+#include "archive/archive_unpack.hpp"
+#include "archive/backups.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
-#include "archive/backups.hpp"
 #include "support/account_fixture.hpp"
 #include "support/command_output.hpp"
+#include "support/file_writing.hpp"
+#include "support/temp_folder.hpp"
+#include "support/tree_snapshot.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -14,6 +18,8 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -136,6 +142,58 @@ TEST_F(BackupArchiveTest, AFailedBackUpLeavesNothingBehind) {
     EXPECT_THROW(write_backup_archive(WorkingDirectory(tree.account()), archive_path), CommandFailure);
     for (const auto& entry : fs::directory_iterator(archive_path.parent_path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with("out.tar.gz")) << entry.path();
+}
+
+// The limits a settings folder just fits.
+ArchiveLimits limits_fitting(const fs::path& settings) {
+    ArchiveLimits limits{
+        .largest_file = 0, .total_bytes = 0, .most_entries = 0, .longest_name = 0, .largest_small_record = 0};
+    for (const auto& entry : fs::recursive_directory_iterator(settings)) {
+        const std::string name = entry.path().lexically_relative(settings).generic_string();
+        ++limits.most_entries;
+        limits.longest_name = std::max(limits.longest_name, name.size());
+        if (!entry.is_regular_file()) continue;
+        const std::uint64_t size = entry.file_size();
+        limits.total_bytes += size;
+        std::uint64_t& largest =
+            name == "profile.json" || name == "temp.json" ? limits.largest_small_record : limits.largest_file;
+        largest = std::max(largest, size);
+    }
+    return limits;
+}
+
+// Whatever the writer takes the unpack reads back under the same limits; a
+// folder one step beyond any of them is refused with nothing written.
+TEST_F(BackupArchiveTest, WritesWhatTheUnpackTakesAndRefusesWhatItWouldNot) {
+    // A deeper profile.json is no small record: larger than the real one,
+    // it must not count against the small-record limit.
+    fs::create_directory(tree.settings() / "sub");
+    write_whole_file(tree.settings() / "sub" / "profile.json", std::string(3000, 's'));
+    const ArchiveLimits fitting = limits_fitting(tree.settings());
+    ASSERT_GT(fitting.largest_file, fitting.largest_small_record);
+
+    write_backup_archive(WorkingDirectory(tree.account()), archive_path, fitting);
+    testing::TempFolder unpacked;
+    unpack_archive(archive_path, unpacked.path(), fitting);
+    EXPECT_EQ(testing::tree_snapshot(unpacked.path()), testing::tree_snapshot(tree.settings()));
+    fs::remove(archive_path);
+
+    const struct {
+        const char* limit;
+        ArchiveLimits limits;
+    } beyond[] = {
+        {"largest_file", {.largest_file = fitting.largest_file - 1}},
+        {"total_bytes", {.total_bytes = fitting.total_bytes - 1}},
+        {"most_entries", {.most_entries = fitting.most_entries - 1}},
+        {"longest_name", {.longest_name = fitting.longest_name - 1}},
+        {"largest_small_record", {.largest_small_record = fitting.largest_small_record - 1}},
+    };
+    const auto before = testing::tree_snapshot(tree.base());
+    for (const auto& [limit, limits] : beyond) {
+        EXPECT_THROW(write_backup_archive(WorkingDirectory(tree.account()), archive_path, limits), UnreadableArchive)
+            << limit;
+        EXPECT_EQ(testing::tree_snapshot(tree.base()), before) << limit;
+    }
 }
 
 TEST_F(BackupArchiveTest, LeftoversOfInterruptedWritesAreNotArchived) {

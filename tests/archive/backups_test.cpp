@@ -1,10 +1,18 @@
 #include "archive/backups.hpp"
+#include "core/files.hpp"
+#include "import_tree.hpp"
+#include "support/file_writing.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace tq {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono;
 
 TEST(BackupStamp, WritesDigitsThenTheShortestExactFractionThenUtc) {
@@ -24,6 +32,56 @@ TEST(BackupStamp, WritesDigitsThenTheShortestExactFractionThenUtc) {
         {sys_days{year{1970} / 1 / 1} - milliseconds{500}, "19691231235959500UTC"},
     };
     for (const auto& [moment, stamp] : cases) EXPECT_EQ(backup_stamp(moment), stamp);
+}
+
+// Names that state no time come first, in byte order; then the stamps by
+// the time they state, whatever the length of their fraction, and stamps
+// of one instant in byte order.
+const std::vector<std::string> backups_oldest_first = {
+    "202401010000050000000001UTC.tar.gz",  // ten digits of fraction
+    "20240101000005UTC",                   // no ".tar.gz"
+    "20240101000005x.tar.gz",              // no "UTC"
+    "2024010100000UTC.tar.gz",             // 13 digits
+    "x20240101000004UTC.tar.gz",           // not a digit first
+    "20240101000004999UTC.tar.gz",
+    "20240101000005UTC.tar.gz",
+    "20240101000005000000001UTC.tar.gz",
+    "20240101000005000002UTC.tar.gz",
+    "20240101000005001UTC.tar.gz",
+    "20240101000005500UTC.tar.gz",
+    "202401010000055UTC.tar.gz",  // the same instant
+    "20240101000006UTC.tar.gz",
+    "20250101000000UTC.tar.gz",
+};
+
+TEST(BackupOrder, GoesByTheTimeTheNamesStateNotByTheirBytes) {
+    testing::TempFolder folder;
+    // Made newest first, so that neither the listing nor the order of
+    // creation gives the answer.
+    for (auto name = backups_oldest_first.rbegin(); name != backups_oldest_first.rend(); ++name)
+        write_whole_file(folder.path() / *name, "");
+    std::vector<std::string> listed;
+    for (const fs::path& path : list_backups_oldest_first(folder.path())) listed.push_back(path.filename().string());
+    EXPECT_EQ(listed, backups_oldest_first);
+}
+
+// Of two back-ups of one second, the one whose stamp has a longer fraction
+// sorts first by bytes, yet is the newer: the rotation keeps it.
+TEST(AutomaticBackup, TheRotationRemovesTheOlderOfTwoBackupsOfOneSecond) {
+    testing::ImportTree tree;
+    fs::remove_all(tree.backups());
+    fs::create_directory(tree.backups());
+    const std::vector<std::string> names = {"20240101000005UTC.tar.gz", "20240101000005000000001UTC.tar.gz",
+                                            "20240101000006UTC.tar.gz", "20240101000007UTC.tar.gz",
+                                            "20240101000008UTC.tar.gz"};
+    for (const std::string& name : names) write_whole_file(tree.backups() / name, "old");
+
+    write_automatic_backup(tree.context());
+    EXPECT_EQ(testing::folder_names(tree.backups()),
+              (std::vector<std::string>{"20240101000005000000001UTC.tar.gz", "20240101000006UTC.tar.gz",
+                                        "20240101000007UTC.tar.gz", "20240101000008UTC.tar.gz",
+                                        "20240102030405120UTC.tar.gz"}));
+    EXPECT_EQ(tree.context().working_directory.current(), tree.root());
 }
 
 }  // namespace

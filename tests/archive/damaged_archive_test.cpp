@@ -1,13 +1,16 @@
-// Archives whose gzip stream does not check out: the archive library
-// unpacks such a stream without looking at its trailer, so each case holds
-// a tar that unpacks whole.
+// Archives that cannot be read as one. Most are gzip streams that do not
+// check out: the archive library unpacks such a stream without looking at
+// its trailer, so each of those holds a tar that unpacks whole. The others
+// are no gzip stream at all, no tar, or beyond the archive limits.
 #include "archive/archive_import.hpp"
 #include "archive/archive_unpack.hpp"
 #include "archive_fixtures.hpp"
-#include "support/backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
+#include "core/json_text.hpp"
 #include "import_tree.hpp"
+#include "support/backup_order.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::file_entries;
 using testing::numbered_settings;
+using testing::SettingsFiles;
 using testing::tree_snapshot;
 
 // The gzip trailer: CRC-32, then the length, each 4 bytes little-endian.
@@ -33,6 +37,8 @@ struct DamagedCase {
     const char* fixture;
     // The damaged bytes of an archive of numbered settings.
     std::function<std::string(int number)> bytes;
+    // A whole gzip header, then a stream that does not check out.
+    bool damaged_stream = true;
 };
 
 void PrintTo(const DamagedCase& item, std::ostream* out) { *out << item.fixture; }
@@ -66,6 +72,28 @@ const DamagedCase damaged_cases[] = {
     {"archive_with_trailing_garbage.tar.gz", [](int number) { return archive_bytes(number) + "garbage"; }},
     {"archive_with_second_gzip_member.tar.gz",
      [](int number) { return archive_bytes(number) + testing::gzip_bytes("second"); }},
+    {"empty_archive.tar.gz", [](int) { return std::string(); }, false},
+    {"archive_cut_inside_its_gzip_header.tar.gz", [](int number) { return archive_bytes(number).substr(0, 6); }, false},
+    {"archive_without_gzip.tar.gz",
+     [](int number) { return testing::tar_bytes(file_entries(numbered_settings(number))); }, false},
+    {"gzip_stream_without_tar.tar.gz", [](int) { return testing::gzip_bytes("no tar archive in here"); }, false},
+    {"archive_with_a_file_where_a_folder_goes.tar.gz",
+     [](int number) {
+         std::vector<testing::TarEntry> entries = file_entries(numbered_settings(number));
+         entries.push_back(testing::file_entry("sub", "a file"));
+         entries.push_back(testing::file_entry("sub/inner.json", "{}"));
+         return testing::gzip_bytes(testing::tar_bytes(entries));
+     },
+     false},
+    {"archive_with_oversized_profile.tar.gz",
+     [](int number) {
+         SettingsFiles files = numbered_settings(number);
+         Json profile = parse_json(files["profile.json"]);
+         profile["padding"] = std::string(ArchiveLimits{}.largest_small_record, 'p');
+         files["profile.json"] = compact(profile);
+         return testing::gzip_bytes(testing::tar_bytes(file_entries(files)));
+     },
+     false},
 };
 
 std::string fixture_name(const ::testing::TestParamInfo<DamagedCase>& info) {
@@ -81,12 +109,15 @@ protected:
     }
 };
 
-TEST_P(DamagedArchiveTest, FailsToUnpackAsADamagedStream) {
+TEST_P(DamagedArchiveTest, FailsToUnpackAsAnUnreadableArchive) {
     testing::TempFolder base;
     const fs::path folder = base.path() / "unpack";
     fs::create_directory(folder);
     const fs::path archive = write_damaged(base.path() / GetParam().fixture, 0);
-    EXPECT_THROW(unpack_archive(archive, folder), DamagedGzipStream);
+    if (GetParam().damaged_stream)
+        EXPECT_THROW(unpack_archive(archive, folder), DamagedGzipStream);
+    else
+        EXPECT_THROW(unpack_archive(archive, folder), UnreadableArchive);
 }
 
 TEST_P(DamagedArchiveTest, AnImportEndsWithoutAnswerAndChangesNothing) {

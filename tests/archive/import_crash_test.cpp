@@ -61,8 +61,12 @@ TEST_P(ImportCrashTest, TheSameAccountKeepsAllOldSettingsOrGetsAllNewOnes) {
         }
         if (!outcome.fault_reached) break;
 
-        // Whatever the stop left, the import runs through afterwards.
-        tree.context().working_directory.move_to(tree.root());
+        // The next start clears the unpack area, and whatever the stop
+        // left, the import runs through afterwards.
+        tree.start_in("index_root");
+        EXPECT_EQ(tree.call("initial_startup_profile"), testing::answer("set")) << k;
+        EXPECT_FALSE(fs::exists(tree.account() / "dat" / "temp")) << k;
+        tree.start_in("dat/accounts/" + account_id + "/root");
         EXPECT_EQ(account_import(archive.string(), tree.context()), "success") << k;
         EXPECT_EQ(tree.settings_snapshot(), archived_settings(account_id)) << k;
         EXPECT_FALSE(fs::exists(tree.account() / "dat" / "temp")) << k;
@@ -72,10 +76,22 @@ TEST_P(ImportCrashTest, TheSameAccountKeepsAllOldSettingsOrGetsAllNewOnes) {
     EXPECT_GE(new_taken, 2u);
 }
 
+// The other account moved in whole: its settings from the archive, the
+// old back-ups, an empty root and nothing else.
+void expect_moved_whole(const ImportTree& tree, std::size_t k) {
+    const fs::path other = tree.account(other_account_id);
+    EXPECT_EQ(testing::folder_names(other), (std::vector<std::string>{"dat", "root"})) << k;
+    EXPECT_EQ(testing::folder_names(other / "dat"), (std::vector<std::string>{"back_file", "settings"})) << k;
+    EXPECT_EQ(tree_snapshot(other / "dat" / "settings"), archived_settings(other_account_id)) << k;
+    EXPECT_EQ(tree_snapshot(other / "dat" / "back_file"), tree.old_backups) << k;
+    EXPECT_TRUE(fs::is_empty(other / "root")) << k;
+}
+
 // For another account the profile list is the point of no return: before
 // it the list names the old account with its settings whole, after it the
 // new one with the archive's settings and the old back-ups. After the next
-// start nothing of the old account's data is left once it is unlisted.
+// start no account data is left that the list does not name (nor an unpack
+// area), and an import the list did not take runs through again.
 TEST_P(ImportCrashTest, AnotherAccountIsListedEitherAsBeforeOrWhollyMoved) {
     std::size_t k = 1;
     for (; k < most_operations; ++k) {
@@ -89,7 +105,7 @@ TEST_P(ImportCrashTest, AnotherAccountIsListedEitherAsBeforeOrWhollyMoved) {
             EXPECT_EQ(tree_snapshot(tree.backups()), tree.old_backups) << k;
         } else {
             ASSERT_EQ(listed["id"], other_account_id) << k;
-            const fs::path data = tree.base() / "dat" / "accounts" / other_account_id / "dat";
+            const fs::path data = tree.account(other_account_id) / "dat";
             EXPECT_EQ(tree_snapshot(data / "settings"), archived_settings(other_account_id)) << k;
             EXPECT_EQ(tree_snapshot(data / "back_file"), tree.old_backups) << k;
         }
@@ -100,9 +116,20 @@ TEST_P(ImportCrashTest, AnotherAccountIsListedEitherAsBeforeOrWhollyMoved) {
             EXPECT_EQ(tree.settings_snapshot(), tree.old_settings) << k;
             EXPECT_EQ(tree_snapshot(tree.backups()), tree.old_backups) << k;
             EXPECT_EQ(testing::folder_names(tree.account()), (std::vector<std::string>{"dat", "root"})) << k;
+            EXPECT_EQ(testing::folder_names(tree.account() / "dat"),
+                      (std::vector<std::string>{"back_file", "settings"}))
+                << k;
+            const fs::path other = tree.account(other_account_id);
+            EXPECT_TRUE(!fs::exists(other) || fs::is_empty(other)) << k;
+
+            tree.start_in("dat/accounts/" + account_id + "/root");
+            EXPECT_EQ(account_import(archive.string(), tree.context()), "success") << k;
         } else {
             EXPECT_EQ(testing::folder_names(tree.account()), std::vector<std::string>{"root"}) << k;
         }
+        EXPECT_EQ(tree.profile_list()["accounts"][1]["id"], other_account_id) << k;
+        expect_moved_whole(tree, k);
+        EXPECT_EQ(testing::folder_names(tree.account()), std::vector<std::string>{"root"}) << k;
         if (!outcome.fault_reached) break;
     }
     ASSERT_LT(k, most_operations);

@@ -1,6 +1,7 @@
 #include "import_tree.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
+#include "support/file_writing.hpp"
 
 namespace tq::testing {
 namespace {

@@ -2,6 +2,7 @@
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/working_directory.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

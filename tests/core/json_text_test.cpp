@@ -32,12 +32,27 @@ bool same_value(const Json& a, const Json& b) {
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
+// An object of many keys, each fifth one a repeat of the key three before
+// it, and nested objects with repeats of their own.
+std::string many_keys_with_repeats(int count) {
+    std::string text = "{";
+    for (int n = 0; n < count; ++n) {
+        if (n > 0) text += ',';
+        const int key = n % 5 == 4 ? n - 3 : n;
+        text += "\"k" + std::to_string(key) +
+                "\":" + (n % 7 == 0 ? R"({"x":1,"y":2,"x":)" + std::to_string(n) + "}" : std::to_string(n));
+    }
+    return text + "}";
+}
+
 TEST(JsonReader, ReadsWhatItTakesAsTheLibraryDoes) {
     const std::string texts[] = {
         R"({"passwords":[{"title":"t","encrypted":{"ciphertext":"00ff","iv":"ab","tag":"cd","len":"2"},"uid":"u"}]})",
         " \t\r\n{ \"a\" : [ 1 , 2 ] , \"b\" : { } , \"c\" : [ ] } \n",
         R"({"a":1,"b":2,"a":3})",
         R"({"a":{"x":[1,2]},"b":0,"a":[]})",
+        R"({"b":1,"a":2,"b":3,"\u0061":4,"c":5,"b":6})",
+        many_keys_with_repeats(5000),
         R"([0,-0,1,-1,123456789012345678,-123456789012345678])",
         R"([1234567890123456789,18446744073709551615,-9223372036854775808])",
         R"([1.0,1e5,1E+5,-0.0,0.5e-3,2.5E-300,1e23])",
@@ -109,6 +124,20 @@ TEST(JsonReader, RefusesWhatTheLibraryReadsLoosely) {
         EXPECT_TRUE(Json::accept(text)) << text;
         EXPECT_THROW((void)read_json_text(text), CommandFailure) << text;
     }
+}
+
+// A repeated key keeps its first place and its last value; the value it
+// loses is still read, so a bad one refuses the text.
+TEST(JsonMembers, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    const std::vector<JsonMember> members = read_object_members(R"({"b":1,"a":[2],"b":3,"\u0061":{},"c":5,"b":"6"})");
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].key, "b");
+    EXPECT_EQ(members[0].value, R"("6")");
+    EXPECT_EQ(members[1].key, "a");
+    EXPECT_EQ(members[1].value, "{}");
+    EXPECT_EQ(members[2].key, "c");
+    EXPECT_EQ(members[2].value, "5");
+    EXPECT_THROW((void)read_object_members(R"({"a":tru,"b":0,"a":1})"), CommandFailure);
 }
 
 TEST(QuickJson, PlainTextRunsStopAtTheFirstByteJsonWouldNotHoldAsItStands) {

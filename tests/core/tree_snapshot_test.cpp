@@ -5,6 +5,7 @@
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "core/json_text.hpp"
 #include "data/account_records.hpp"
 #include "support/account_fixture.hpp"
+#include "support/file_writing.hpp"
 #include "support/test_services.hpp"
 
 #include <gtest/gtest.h>

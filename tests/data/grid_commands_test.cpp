@@ -93,6 +93,59 @@ TEST_F(GridCommandsTest, AnyFlagButABooleanAnswersFailAndWritesNothing) {
     EXPECT_EQ(folder.call("profile_export_image", export_five), answer("fail"));
 }
 
+// The vault's state is told as the login tells it, by "set": once the vault
+// is sealed only a change of login replaces its grid, and when "set" is no
+// boolean nothing may be saved. Each case ends without an answer and leaves
+// every file as it was.
+TEST_F(GridCommandsTest, NoGridIsSavedOverASealedVaultOutsideAChangeOrOverAnUnknownOne) {
+    const struct {
+        const char* set;
+        bool change_in_progress;
+    } cases[] = {{"true", false}, {"1", false}, {"null", false}, {R"("true")", true}, {nullptr, true}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.set ? c.set : "missing") + (c.change_in_progress ? " in a change" : "");
+        Json profile = sample_profile(id);
+        profile["account"] = true;
+        profile["config"] = true;
+        profile["grid"] = 5;
+        profile["set_new_pass"] = c.change_in_progress;
+        if (c.set)
+            profile["set"] = parse_json(c.set);
+        else
+            profile.erase("set");
+        folder.write(settings + "profile.json", compact(profile));
+        folder.write(settings + "5matrix.json", "the grid that opens the vault");
+        const std::string before = folder.listing();
+        EXPECT_EQ(folder.call("profile_export_image", export_five), no_answer) << name;
+        EXPECT_EQ(folder.listing(), before) << name;
+        EXPECT_EQ(folder.read(settings + "profile.json"), compact(profile)) << name;
+        EXPECT_EQ(folder.read(settings + "5matrix.json"), "the grid that opens the vault") << name;
+    }
+}
+
+// Before the first login there is no sealed vault for a change to keep
+// opening: the grid saved in a change opened then is the first grid, and the
+// change is closed, so that the first login can open the plain vault.
+TEST_F(GridCommandsTest, AGridSavedInAChangeOpenedBeforeTheFirstLoginIsTheFirstGrid) {
+    Json opened = sample_profile(id);
+    opened["account"] = true;
+    opened["grid"] = 3;
+    opened["set_new_pass"] = true;
+    folder.write(settings + "profile.json", compact(opened));
+    folder.write(settings + "3matrix.json", "first grid");
+
+    EXPECT_EQ(folder.call("profile_export_image", export_five), answer("success"));
+
+    Json expected = opened;
+    expected["config"] = true;
+    expected["grid"] = 5;
+    expected["hardware_key"] = 1;
+    expected["set_new_pass"] = false;
+    EXPECT_EQ(folder.read(settings + "profile.json"), compact(expected));
+    EXPECT_EQ(folder.read(settings + "5matrix.json"), grid_five);
+    EXPECT_FALSE(folder.exists(pending));
+}
+
 TEST_F(GridCommandsTest, SizeThatGivesNoPlainFileNameFailsBeforeAnyWrite) {
     for (const bool change_in_progress : {false, true}) {
         Json profile = sample_profile(id);

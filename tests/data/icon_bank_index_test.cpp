@@ -8,6 +8,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/account_fixture.hpp"
+#include "support/file_writing.hpp"
 
 namespace tq::testing {
 namespace {
@@ -78,17 +79,35 @@ TEST_F(IconBankChangeTest, AReplacedFileCountsFromTheNextCall) {
     EXPECT_EQ(folder.call("check_icons", "github"), answer("data:cccc"));
 }
 
+// The parsed bank is kept in the context of the commands that read it, and
+// in no other.
+TEST_F(IconBankChangeTest, TheLookUpKeepsTheParsedBankInItsOwnContext) {
+    EXPECT_EQ(folder.call("check_icons", "github"), answer("data:aaaa"));
+    int parses = 0;
+    auto counted = [&parses](const std::string& text) {
+        ++parses;
+        return IconBankIndex(parse_json(text));
+    };
+    const auto kept = folder.context().icon_bank.value_of<IconBankIndex>(bank("github", "data:aaaa"), counted);
+    EXPECT_EQ(parses, 0);
+    ASSERT_NE(kept->find("github"), nullptr);
+    EXPECT_EQ(*kept->find("github"), "data:aaaa");
+    AccountFixture other;
+    (void)other.context().icon_bank.value_of<IconBankIndex>(bank("github", "data:aaaa"), counted);
+    EXPECT_EQ(parses, 1);
+}
+
 TEST(IconBankCache, KeepsTheIndexOnlyWhileTheTextIsTheSame) {
-    IconBankCache cache;
-    const auto first = cache.index_of(bank("github", "data:aaaa"));
-    EXPECT_EQ(cache.index_of(bank("github", "data:aaaa")), first);
-    const auto changed = cache.index_of(bank("github", "data:bbbb"));
+    TextKeyedCache cache;
+    const auto first = icon_bank_index(bank("github", "data:aaaa"), cache);
+    EXPECT_EQ(icon_bank_index(bank("github", "data:aaaa"), cache), first);
+    const auto changed = icon_bank_index(bank("github", "data:bbbb"), cache);
     EXPECT_NE(changed, first);
     ASSERT_NE(changed->find("github"), nullptr);
     EXPECT_EQ(*changed->find("github"), "data:bbbb");
     EXPECT_EQ(*first->find("github"), "data:aaaa");
-    EXPECT_THROW((void)cache.index_of("{"), CommandFailure);
-    EXPECT_EQ(cache.index_of(bank("github", "data:bbbb")), changed);
+    EXPECT_THROW((void)icon_bank_index("{", cache), CommandFailure);
+    EXPECT_EQ(icon_bank_index(bank("github", "data:bbbb"), cache), changed);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/files.hpp"
 #include "headless_driver.hpp"
 #include "support/account_fixture.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+#include "data/settings_commands.hpp"
+#include "archive/archive_limits.hpp"
+#include "core/failure.hpp"
 #include "support/account_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,14 @@ TEST_F(SettingsCommandsTest, BankRoundTripKeepsAnyTextByteForByte) {
     }
     folder.write(settings + "imageBank.json", "\xc3");
     EXPECT_EQ(folder.call("bank_import"), no_answer);
+}
+
+// A bank that no back-up could carry ends without an answer and leaves the
+// stored one, so that every back-up written afterwards can be restored.
+TEST_F(SettingsCommandsTest, ABankBeyondWhatAnArchiveMayHoldIsRefused) {
+    const std::string bank(ArchiveLimits{}.largest_file + 1, 'Q');
+    EXPECT_THROW((void)bank_export(bank, folder.context()), CommandFailure);
+    EXPECT_EQ(folder.read(settings + "imageBank.json"), R"({"images":[]})");
 }
 
 TEST_F(SettingsCommandsTest, ProfileImportReadsOnlyTheTwoSettingsFolders) {

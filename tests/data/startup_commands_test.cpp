@@ -1,10 +1,11 @@
 #include "data/startup_commands.hpp"
-#include "support/backup_order.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
 #include "headless_driver.hpp"
 #include "support/account_fixture.hpp"
+#include "support/backup_order.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,32 @@ TEST(RootSet, TheDevMarkerOfAnyKindMakesTheParentTheBaseFolder) {
         EXPECT_EQ(context.working_directory.current(), base.path() / "index_root");
         EXPECT_EQ(fs::file_size(base.path() / "website_image.json"), icon_bank_size);
         EXPECT_EQ(folder_names(start), (std::vector<std::string>{"the-tarvolin-root-dev.key"}));
+    }
+}
+
+// The base folder is found once, with the context, as the program finds the
+// folder it locks: a dev marker made or removed afterwards takes no command
+// to another folder.
+TEST(RootSet, ADevMarkerMadeOrRemovedAfterTheStartChangesNoFolder) {
+    for (const bool marker_at_start : {false, true}) {
+        testing::TempFolder parent;
+        const fs::path start = parent.path() / "start";
+        fs::create_directory(start);
+        const fs::path marker = start / "the-tarvolin-root-dev.key";
+        if (marker_at_start) write_whole_file(marker, "");
+        Context context(start, fixed_services());
+        if (marker_at_start)
+            fs::remove(marker);
+        else
+            write_whole_file(marker, "");
+        const fs::path base = marker_at_start ? parent.path() : start;
+        const fs::path other = marker_at_start ? start : parent.path();
+
+        EXPECT_EQ(root_set(context.storage, context), "set") << marker_at_start;
+        EXPECT_EQ(context.working_directory.current(), base / "index_root") << marker_at_start;
+        EXPECT_EQ(fs::file_size(base / "website_image.json"), icon_bank_size) << marker_at_start;
+        EXPECT_FALSE(fs::exists(other / "index_root")) << marker_at_start;
+        EXPECT_FALSE(fs::exists(other / "website_image.json")) << marker_at_start;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/files.hpp"
 #include "drives/key_file.hpp"
 #include "platform/folder_drive_listing.hpp"
+#include "support/file_writing.hpp"
 
 namespace tq::testing {
 

@@ -5,6 +5,7 @@
 #include "core/files.hpp"
 #include "drive_fixture.hpp"
 #include "drives/key_file.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 #include "support/tree_snapshot.hpp"
 

@@ -129,6 +129,7 @@ TEST(ImageGridLogin, DriveKeyMissHandsTheSlotsBackAsTheyCame) {
 // slot 3 by the first step of the change in this process.
 TEST(ImageGridLogin, NewGridOfAChangeWithoutTheFirstStepGivesNoAnswer) {
     LoginLife life(grid, 0);
+    ASSERT_EQ(testing::parsed_answer(life.login("settings", picks(grid, {0, 1, 2, 3})))["mode"], "FIRST");
     ASSERT_EQ(life.call("new_pass_gen").substr(0, 10), R"({"answer":)");
     const std::vector<std::string> new_grid = testing::grid_pictures(3, 3);
     ASSERT_EQ(life.save_grid(new_grid, 0), testing::answer_line("success"));

@@ -8,6 +8,7 @@
 #include "login/login_material.hpp"
 #include "login/login_state.hpp"
 #include "login_life.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,44 @@ TEST(LoginChange, ChangeToTheVerySameGridKeepsBothMasks) {
     EXPECT_EQ(after["mask_one"], before["mask_one"]);
     EXPECT_EQ(after["mask_two"], before["mask_two"]);
     EXPECT_EQ(read_file_finishing_replacement(life.settings() / "3matrix.json"), grid_text(old_grid));
+}
+
+// Once the first login has sealed the vault, a first-grid save would put
+// other pictures, and here a drive-key requirement, in place of the grid
+// that opens it: only a change replaces that grid, so the save ends without
+// an answer and changes no file.
+TEST(LoginChange, NoFirstGridIsSavedOverASealedVault) {
+    LoginLife life(old_grid, 0);
+    ASSERT_EQ(parsed_answer(life.login("settings", old_picks))["mode"], "FIRST");
+    const std::string record = R"({"passwords":[],"notes":[{"secure":"1","text":"kept"}]})";
+    ASSERT_EQ(life.call("save_user_data", record), answer_line("success"));
+    const auto files = life.files();
+
+    EXPECT_EQ(life.save_grid(picks(new_grid, {0, 1, 2, 3, 4, 5, 6, 7, 8}), 1), testing::no_answer_line);
+
+    EXPECT_EQ(life.files(), files);
+    EXPECT_EQ(life.call("matrix_import", "settings"), answer_line(grid_text(old_grid)));
+    const Json opened = parsed_answer(life.login("settings", old_picks));
+    EXPECT_EQ(opened["mode"], "NORM");
+    EXPECT_EQ(opened["data"], record);
+}
+
+// A change opened before the first login has no sealed vault to keep
+// opening: the grid the editor then saves becomes the first grid, and the
+// first login opens with it.
+TEST(LoginChange, AGridSavedInAChangeOpenedBeforeTheFirstLoginIsTheFirstGrid) {
+    LoginLife life(old_grid, 0);
+    ASSERT_TRUE(parse_json(life.call("new_pass_gen")).contains("answer"));
+    ASSERT_EQ(life.call("initial_startup"), answer_line("eps"));
+
+    ASSERT_EQ(life.save_grid(new_grid, 0), answer_line("success"));
+
+    EXPECT_FALSE(fs::exists(life.switch_folder()));
+    EXPECT_EQ(life.call("initial_startup"), answer_line("old"));
+    EXPECT_EQ(life.call("matrix_import", "settings"), answer_line(grid_text(new_grid)));
+    EXPECT_EQ(parsed_answer(life.login("settings", new_picks))["mode"], "FIRST");
+    EXPECT_EQ(parsed_answer(life.login("settings", new_picks))["mode"], "NORM");
+    EXPECT_EQ(life.login("settings", old_picks), answer_line("incorrect"));
 }
 
 struct UnopeningKeysCase {

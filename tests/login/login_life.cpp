@@ -4,6 +4,7 @@
 #include "drives/key_file.hpp"
 #include "login_samples.hpp"
 #include "platform/folder_drive_listing.hpp"
+#include "support/file_writing.hpp"
 #include "support/test_services.hpp"
 
 #include <stdexcept>

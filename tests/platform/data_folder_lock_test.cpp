@@ -3,6 +3,7 @@
 #include "core/files.hpp"
 #include "support/account_fixture.hpp"
 #include "support/child_program.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ using testing::folder_names;
 using testing::TempFolder;
 
 const std::string driver = TQ_DRIVER_PROGRAM;
+const std::string kill_loop = TQ_KILL_LOOP_PROGRAM;
 
 std::string failure_of(const fs::path& base) {
     try {
@@ -82,14 +84,26 @@ TEST(DataFolderLock, AFolderThatCannotBeEnteredIsRefusedByName) {
 
 TEST(DataFolderLock, AKilledHolderLeavesNoStaleLock) {
     TempFolder base;
+    // The holder says on a pipe when it holds the lock: a look before that
+    // would take the lock itself and stop the holder.
+    int held_pipe[2];
+    ASSERT_EQ(::pipe(held_pipe), 0);
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        const DataFolderLock held = DataFolderLock::take(base.path());
-        ::pause();
-        ::_exit(0);
+        try {
+            const DataFolderLock held = DataFolderLock::take(base.path());
+            const char byte = 1;
+            if (::write(held_pipe[1], &byte, 1) == 1) ::pause();
+        } catch (...) {
+        }
+        ::_exit(1);
     }
-    EXPECT_TRUE(eventually([&] { return !failure_of(base.path()).empty(); }));
+    ::close(held_pipe[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(held_pipe[0], &byte, 1), 1);
+    ::close(held_pipe[0]);
+    EXPECT_NE(failure_of(base.path()), "");
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     EXPECT_EQ(failure_of(base.path()), "");
@@ -120,6 +134,49 @@ TEST_P(SecondDriver, StopsAtOnceWithAMessageNamingTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(SameOrDevMarker, SecondDriver, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "through_dev_marker" : "same_folder"; });
+
+// A dev marker made in the start folder once the driver runs: its commands
+// stay in the folder it locked at its start, which it still holds.
+TEST(DriverFolder, ADevMarkerMadeAfterTheStartKeepsTheCommandsInTheLockedFolder) {
+    TempFolder parent;
+    const fs::path start = parent.path() / "start";
+    fs::create_directory(start);
+    ChildProgram running({driver}, ChildSetting{.folder = start});
+    running.write_input(R"({"cmd":"no_such"})"
+                        "\n");
+    ASSERT_TRUE(eventually([&] { return !running.output().empty(); }));
+
+    write_whole_file(start / "the-tarvolin-root-dev.key", "");
+    running.write_input(R"({"cmd":"root_set"})"
+                        "\n"
+                        R"({"cmd":"initial_startup_profile"})"
+                        "\n");
+    running.close_input();
+    EXPECT_EQ(running.wait(30s), 0);
+
+    EXPECT_EQ(running.output(),
+              "{\"rejected\":\"command no_such not found\"}\n{\"answer\":\"set\"}\n{\"answer\":\"set\"}\n");
+    EXPECT_EQ(folder_names(parent.path()), std::vector<std::string>{"start"});
+    EXPECT_EQ(folder_names(start), (std::vector<std::string>{".tarvolin-quellars.lock", "dat", "index_root",
+                                                             "the-tarvolin-root-dev.key", "website_image.json"}));
+}
+
+// The kill loop writes its base folder itself and through the writers it
+// forks: it holds the folder's lock from before its first write to its end,
+// so a driver started there meanwhile stops at once.
+TEST(KillLoopFolder, IsHeldForTheWholeRun) {
+    TempFolder base;
+    ChildProgram loop({kill_loop, "--iterations", "3", "--max-delay-ms", "100", "--folder", base.path().string()},
+                      ChildSetting{.folder = base.path()});
+    ASSERT_TRUE(eventually([&] { return fs::exists(base.path() / "dat" / "index.json"); }));
+
+    const auto second = testing::run_child({driver}, ChildSetting{.folder = base.path()});
+
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.errors,
+              "tarvolin-quellars-driver: the data folder " + base.path().string() + " is in use by another process\n");
+    EXPECT_EQ(loop.wait(300s), 0) << loop.output() << loop.errors();
+}
 
 // The umask the kernel shows for a running process.
 std::string umask_of(pid_t pid) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/files.hpp"
+#include "support/file_writing.hpp"
 #include "support/temp_folder.hpp"
 
 namespace tq::testing {

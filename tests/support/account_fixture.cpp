@@ -2,6 +2,7 @@
 
 #include "core/files.hpp"
 #include "data/account_records.hpp"
+#include "support/file_writing.hpp"
 #include "support/test_services.hpp"
 #include "support/tree_snapshot.hpp"
 

@@ -48,6 +48,19 @@ TreeSnapshot tree_snapshot(const fs::path& folder) {
     return snapshot;
 }
 
+void write_tree(const fs::path& folder, const TreeSnapshot& snapshot) {
+    for (const auto& [name, content] : snapshot) {
+        if (content == "<folder>") {
+            fs::create_directories(folder / name);
+            continue;
+        }
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream file(folder / name, std::ios::binary);
+        file << content;
+        if (!file) throw fs::filesystem_error("cannot write", folder / name, std::make_error_code(std::errc::io_error));
+    }
+}
+
 TreeSnapshot without(TreeSnapshot snapshot, const std::string& skipped) {
     std::erase_if(snapshot, [&](const auto& item) {
         const std::string& name = item.first;

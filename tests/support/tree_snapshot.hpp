@@ -29,6 +29,10 @@ struct TreeEntry {
 using TreeSnapshot = std::map<std::string, std::string>;
 [[nodiscard]] TreeSnapshot tree_snapshot(const std::filesystem::path& folder);
 
+// Makes the snapshot's folders and files below folder (links and "<other>"
+// aside), each folder's parents first.
+void write_tree(const std::filesystem::path& folder, const TreeSnapshot& snapshot);
+
 // The snapshot without the paths at or below the relative path skipped.
 [[nodiscard]] TreeSnapshot without(TreeSnapshot snapshot, const std::string& skipped);
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/hex_text.hpp"
 
@@ -54,20 +58,64 @@ std::string text_of(const char* hex) {
     return {bytes.begin(), bytes.end()};
 }
 
+// The sizes of the first pieces a pass is fed; the rest of the text follows
+// as one more piece. The vault's texts pass in pieces too, so the vectors
+// run both whole and in uneven pieces that start and end inside the cipher's
+// 16-byte blocks and across them.
+using Split = std::vector<std::size_t>;
+const Split splits[] = {{}, {1, 7, 16, 17}};
+
+std::string run_in_pieces(GcmPass& pass, ByteView input, const Split& split) {
+    std::string output(input.size(), '\0');
+    std::size_t done = 0;
+    auto feed = [&](std::size_t size) {
+        if (size == 0) return;
+        pass.update(input.subspan(done, size), reinterpret_cast<unsigned char*>(output.data()) + done);
+        done += size;
+    };
+    for (const std::size_t size : split) feed(std::min(size, input.size() - done));
+    feed(input.size() - done);
+    return output;
+}
+
+struct Sealed {
+    std::string ciphertext;
+    GcmTag tag;
+};
+
+Sealed seal_in_pieces(const GcmKey& key, const GcmNonce& nonce, ByteView associated_data, ByteView plaintext,
+                      const Split& split) {
+    GcmPass pass(GcmDirection::seal, key, nonce, associated_data);
+    std::string ciphertext = run_in_pieces(pass, plaintext, split);
+    return {std::move(ciphertext), pass.finish_seal()};
+}
+
+// The plaintext when the tag matches, else nothing.
+std::optional<std::string> open_in_pieces(const GcmKey& key, const GcmNonce& nonce, ByteView associated_data,
+                                          ByteView ciphertext, const GcmTag& tag, const Split& split) {
+    GcmPass pass(GcmDirection::open, key, nonce, associated_data);
+    std::string plaintext = run_in_pieces(pass, ciphertext, split);
+    if (!pass.finish_open(tag)) return std::nullopt;
+    return plaintext;
+}
+
 TEST(AesGcm, MatchesTheGcmTestVectors) {
     for (const GcmVector& vector : gcm_vectors) {
-        const auto key = fixed_bytes<gcm_key_bytes>(vector.key);
-        const auto nonce = fixed_bytes<gcm_nonce_bytes>(vector.nonce);
-        const std::vector<unsigned char> associated_data = bytes_from_hex(vector.associated_data);
-        const GcmSealed sealed = gcm_seal(key, nonce, associated_data, bytes_from_hex(vector.plaintext));
-        EXPECT_EQ(sealed.ciphertext, text_of(vector.ciphertext)) << vector.name;
-        EXPECT_EQ(hex_lower(sealed.tag), vector.tag) << vector.name;
+        for (const Split& split : splits) {
+            const auto key = fixed_bytes<gcm_key_bytes>(vector.key);
+            const auto nonce = fixed_bytes<gcm_nonce_bytes>(vector.nonce);
+            const std::vector<unsigned char> associated_data = bytes_from_hex(vector.associated_data);
+            const std::string where = std::string(vector.name) + (split.empty() ? ", whole" : ", in uneven pieces");
+            const Sealed sealed = seal_in_pieces(key, nonce, associated_data, bytes_from_hex(vector.plaintext), split);
+            EXPECT_EQ(sealed.ciphertext, text_of(vector.ciphertext)) << where;
+            EXPECT_EQ(hex_lower(sealed.tag), vector.tag) << where;
 
-        const auto tag = fixed_bytes<gcm_tag_bytes>(vector.tag);
-        const std::optional<std::string> opened =
-            gcm_open(key, nonce, associated_data, bytes_from_hex(vector.ciphertext), tag);
-        ASSERT_TRUE(opened.has_value()) << vector.name;
-        EXPECT_EQ(*opened, text_of(vector.plaintext)) << vector.name;
+            const auto tag = fixed_bytes<gcm_tag_bytes>(vector.tag);
+            const std::optional<std::string> opened =
+                open_in_pieces(key, nonce, associated_data, bytes_from_hex(vector.ciphertext), tag, split);
+            ASSERT_TRUE(opened.has_value()) << where;
+            EXPECT_EQ(*opened, text_of(vector.plaintext)) << where;
+        }
     }
 }
 
@@ -78,16 +126,17 @@ TEST(AesGcm, OpensNothingWhenAnyInputChanged) {
     const auto tag = fixed_bytes<gcm_tag_bytes>(vector.tag);
     const std::vector<unsigned char> associated_data = bytes_from_hex(vector.associated_data);
     const std::vector<unsigned char> ciphertext = bytes_from_hex(vector.ciphertext);
+    const Split& uneven = splits[1];
 
     auto flipped = [](auto bytes, std::size_t at) {
         bytes[at] ^= 1;
         return bytes;
     };
-    EXPECT_FALSE(gcm_open(flipped(key, 0), nonce, associated_data, ciphertext, tag));
-    EXPECT_FALSE(gcm_open(key, flipped(nonce, 11), associated_data, ciphertext, tag));
-    EXPECT_FALSE(gcm_open(key, nonce, flipped(associated_data, 3), ciphertext, tag));
-    EXPECT_FALSE(gcm_open(key, nonce, associated_data, flipped(ciphertext, 59), tag));
-    EXPECT_FALSE(gcm_open(key, nonce, associated_data, ciphertext, flipped(tag, 15)));
+    EXPECT_FALSE(open_in_pieces(flipped(key, 0), nonce, associated_data, ciphertext, tag, uneven));
+    EXPECT_FALSE(open_in_pieces(key, flipped(nonce, 11), associated_data, ciphertext, tag, uneven));
+    EXPECT_FALSE(open_in_pieces(key, nonce, flipped(associated_data, 3), ciphertext, tag, uneven));
+    EXPECT_FALSE(open_in_pieces(key, nonce, associated_data, flipped(ciphertext, 59), tag, uneven));
+    EXPECT_FALSE(open_in_pieces(key, nonce, associated_data, ciphertext, flipped(tag, 15), uneven));
 }
 
 }  // namespace

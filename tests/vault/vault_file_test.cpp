@@ -8,6 +8,7 @@
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/account_fixture.hpp"
+#include "support/file_writing.hpp"
 #include "vault/text_cipher.hpp"
 
 namespace tq {

@@ -78,8 +78,8 @@ void enter_account(HeadlessDriver& driver) {
     expect_answer(driver, "select_profile", account_id, "success");
 }
 
-void prepare_account(const std::filesystem::path& base, AccountKeys& keys) {
-    HeadlessDriver driver(base, system_services());
+void prepare_account(const FolderLock& lock, AccountKeys& keys) {
+    HeadlessDriver driver(lock->folder(), system_services(), command_table, {}, lock);
     expect_answer(driver, "root_set", "", "set");
     expect_answer(driver, "initial_startup_profile", "", "set");
     const Json list = {{"accounts", Json::array({{{"name", "Ada"}, {"image", ""}, {"id", account_id}}})}};

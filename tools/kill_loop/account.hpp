@@ -3,9 +3,11 @@
 #include "core/storage.hpp"
 #include "core/wiped.hpp"
 #include "headless_driver.hpp"
+#include "platform/data_folder_lock.hpp"
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace tq::kill_loop {
@@ -44,10 +46,17 @@ void expect_answer(HeadlessDriver& driver, const std::string& command, const std
 // the choice of the account. Writes only what is missing or left over.
 void enter_account(HeadlessDriver& driver);
 
+// The kill loop's hold on its base folder, taken once before anything is
+// written and kept for the whole run. Every driver the loop starts works on
+// its folder, and the writers, forked from the loop, hold it with the loop:
+// a forked child shares its parent's lock, so the folder is held without a
+// gap and a writer never waits for it.
+using FolderLock = std::shared_ptr<const DataFolderLock>;
+
 // Lives a new profile in the empty base folder through the page flow: the
 // chooser's list with the account, its first grid, its first login (which
 // writes the vault) and a first save of the record saved_record gives for
 // record 0. Takes the keys the login left.
-void prepare_account(const std::filesystem::path& base, AccountKeys& keys);
+void prepare_account(const FolderLock& lock, AccountKeys& keys);
 
 }  // namespace tq::kill_loop

@@ -110,10 +110,11 @@ int stored_theme(const fs::path& base) {
     return profile.at("theme").get<int>();
 }
 
-StartupFindings check_next_startup(const fs::path& base, const AccountKeys& keys, const WriterProgress& progress) {
+StartupFindings check_next_startup(const FolderLock& lock, const AccountKeys& keys, const WriterProgress& progress) {
+    const fs::path& base = lock->folder();
     StartupFindings findings;
     try {
-        HeadlessDriver driver(base, system_services());
+        HeadlessDriver driver(base, system_services(), command_table, {}, lock);
         enter_account(driver);
         expect_answer(driver, "initial_startup", "", "old");
         check_vault(driver.context(), keys, progress, findings);

@@ -44,7 +44,7 @@ struct StartupFindings {
 // parses; no temporary file is left anywhere in the base folder; the
 // back-up folder holds one to five archives, each whole, each with a vault
 // that opens.
-[[nodiscard]] StartupFindings check_next_startup(const std::filesystem::path& base, const AccountKeys& keys,
+[[nodiscard]] StartupFindings check_next_startup(const FolderLock& lock, const AccountKeys& keys,
                                                  const WriterProgress& progress);
 
 }  // namespace tq::kill_loop

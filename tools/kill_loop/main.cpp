@@ -2,17 +2,23 @@
 // changes the theme and backs up, and is killed with SIGKILL at a random
 // instant, again and again; after each kill the next program start must
 // find the vault opening with its keys on the old or the new record, every
-// record whole, no temporary file left and only whole back-ups.
+// record whole, no temporary file left and only whole back-ups. Then the
+// kill loops of the account changes (account_changes.hpp) run in a folder
+// of their own.
 //
 //   --iterations N     kills to run (1000)
 //   --max-delay-ms N   each kill comes 0 to N ms after the writer starts (300)
 //   --large-entries N  entries of a large record (2000)
+//   --change-kills N   kills of each account change (as many as --iterations)
 //   --seed N           the seed of the delays and of the writers' choices
 //   --folder DIR       the base folder, new or empty, kept afterwards
-//                      (else a temporary one, kept only on failure)
+//                      (else a temporary one, kept only on failure); the
+//                      loop holds its lock as the program does;
+//                      the account changes use DIR-account-changes alike
 //
 // Prints the figures; exits with 1 on any fault.
 #include "kill_loop/account.hpp"
+#include "kill_loop/account_changes.hpp"
 #include "kill_loop/checks.hpp"
 #include "kill_loop/records.hpp"
 #include "kill_loop/writer.hpp"
@@ -45,6 +51,7 @@ struct Options {
     std::size_t iterations = 1000;
     std::uint64_t max_delay_ms = 300;
     std::size_t large_entries = default_large_record_entries;
+    std::optional<std::size_t> change_kills;
     std::uint64_t seed = std::random_device{}();
     fs::path folder;
 };
@@ -65,6 +72,8 @@ bool read_options(int argc, char** argv, Options& options) {
             options.max_delay_ms = number;
         else if (option == "--large-entries")
             options.large_entries = number;
+        else if (option == "--change-kills")
+            options.change_kills = number;
         else if (option == "--seed")
             options.seed = number;
         else
@@ -140,9 +149,9 @@ std::optional<Call> kill_writer(const WriterPlan& plan, const AccountKeys& keys,
 }
 
 // One kill and the next program start after it.
-void run_iteration(const Options& options, const fs::path& base, const AccountKeys& keys, WriterProgress& progress,
+void run_iteration(const Options& options, const FolderLock& lock, const AccountKeys& keys, WriterProgress& progress,
                    std::mt19937_64& random, Figures& figures) {
-    const WriterPlan plan{base, options.large_entries, random()};
+    const WriterPlan plan{lock, options.large_entries, random()};
     std::uniform_int_distribution<std::uint64_t> delay(0, options.max_delay_ms * 1000);
     const auto call = kill_writer(plan, keys, progress, std::chrono::microseconds(delay(random)));
     ++figures.kills;
@@ -150,8 +159,8 @@ void run_iteration(const Options& options, const fs::path& base, const AccountKe
         ++figures.kills_by_call[static_cast<std::size_t>(*call)];
     else
         record_faults(figures, figures.kills, {{FaultKind::writer_ended, "see the writer's message"}});
-    record_interrupted_writes(figures, find_interrupted_writes(base));
-    const StartupFindings findings = check_next_startup(base, keys, progress);
+    record_interrupted_writes(figures, find_interrupted_writes(lock->folder()));
+    const StartupFindings findings = check_next_startup(lock, keys, progress);
     record_faults(figures, figures.kills, findings.faults);
     if (findings.record) progress.committed_record = *findings.record;
     if (findings.theme) progress.committed_theme = *findings.theme;
@@ -173,34 +182,51 @@ void print_figures(const Options& options, const Figures& figures) {
 }
 
 int run(const Options& options) {
-    const fs::path base = base_folder(options);
+    // Held from before the first write to after the folder is removed.
+    const FolderLock lock = std::make_shared<const tq::DataFolderLock>(tq::DataFolderLock::take(base_folder(options)));
+    const fs::path& base = lock->folder();
     AccountKeys keys;
-    prepare_account(base, keys);
+    prepare_account(lock, keys);
     SharedProgress progress;
     progress->committed_theme = stored_theme(base);
     std::mt19937_64 random(options.seed);
     Figures figures;
     for (std::size_t iteration = 1; iteration <= options.iterations; ++iteration) {
-        run_iteration(options, base, keys, *progress, random, figures);
+        run_iteration(options, lock, keys, *progress, random, figures);
         if (iteration % 100 == 0) std::cout << "... " << iteration << " kills" << std::endl;
     }
     print_figures(options, figures);
-    if (figures.fault_count() != 0) {
-        std::cout << "FAILED; the base folder is kept: " << base.string() << std::endl;
+    Options changes = options;
+    if (!options.folder.empty()) changes.folder += "-account-changes";
+    const fs::path changes_folder = base_folder(changes);
+    const std::size_t change_faults = run_account_change_loops(
+        {changes_folder, options.change_kills.value_or(options.iterations), options.large_entries, options.seed});
+    if (figures.fault_count() != 0 || change_faults != 0) {
+        std::cout << "FAILED; the base folders are kept: " << base.string() << ", " << changes_folder.string()
+                  << std::endl;
         return EXIT_FAILURE;
     }
-    if (options.folder.empty()) fs::remove_all(base);
+    if (options.folder.empty()) {
+        fs::remove_all(base);
+        fs::remove_all(changes_folder);
+    }
     return EXIT_SUCCESS;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view usage =
+        "usage: tarvolin-quellars-kill-loop [--iterations N] [--max-delay-ms N] "
+        "[--large-entries N] [--change-kills N] [--seed N] [--folder DIR]\n";
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::cout << usage;
+        return EXIT_SUCCESS;
+    }
     Options options;
     try {
         if (!read_options(argc, argv, options)) {
-            std::cerr << "usage: tarvolin-quellars-kill-loop [--iterations N] [--max-delay-ms N] "
-                         "[--large-entries N] [--seed N] [--folder DIR]\n";
+            std::cerr << usage;
             return 2;
         }
         return run(options);

@@ -73,7 +73,7 @@ void run_writer(const WriterPlan& plan, const AccountKeys& keys, WriterProgress&
     constexpr Call writes[] = {Call::small_save, Call::large_save, Call::theme, Call::backup};
     try {
         progress.in_flight = Call::page_flow;
-        HeadlessDriver driver(plan.base, system_services());
+        HeadlessDriver driver(plan.lock->folder(), system_services(), command_table, {}, plan.lock);
         enter_account(driver);
         keys.fill(driver.context().storage);
         progress.in_flight = Call::none;

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
 
 namespace tq::kill_loop {
@@ -49,7 +48,7 @@ private:
 };
 
 struct WriterPlan {
-    std::filesystem::path base;
+    FolderLock lock;
     std::size_t large_entries;
     std::uint64_t seed;
 };
