@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The vault's save and login as a page makes them, through the headless driver.
 
-Lives a profile through the driver's page calls (the chooser's list, the
-first grid, the first login), then times, each in a driver process of its
-own, with the vault that bench/vault_peer.py builds:
-  - a login on the empty vault, which is the key derivation alone;
-  - a save of the vault (save_user_data), repeated;
-  - a login on the saved vault; its answer, the vault's part of a login, is
-    that time minus the login on the empty vault.
+Lives two profiles through the driver's page calls (the chooser's list, the
+first grid, the first login), the same grid in both, and saves the vault
+that bench/vault_peer.py builds into the second; then times, each in a
+driver process of its own:
+  - a save of the vault (save_user_data) into the first profile, repeated;
+  - logins into the two profiles, one after the other, repeated: the
+    login's answer, the vault's part of a login, is a login on the saved
+    vault minus the login on the empty vault just before it (their key
+    derivations are alike), the median of those differences.
 A call's time runs from the first byte of its line written to the driver to
 the last byte of its answer line read. Reports the medians and each driver
 process's peak resident memory (getrusage of the ended child).
@@ -27,7 +29,8 @@ import time
 
 from vault_peer import compact, record_text
 
-ACCOUNT_ID = "b0e2c1d4a5f60123456789abcdef0123456789abcdef0123456789abcdef0123"
+EMPTY_ID = "b0e2c1d4a5f60123456789abcdef0123456789abcdef0123456789abcdef0123"
+SAVED_ID = "c1f3d2e5b6a70123456789abcdef0123456789abcdef0123456789abcdef0123"
 PICTURE_LENGTH = 12000
 PIPE_BYTES = 1 << 20
 BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
@@ -65,6 +68,12 @@ class Driver:
             raise RuntimeError(f"{command} gave {answer[:200]!r}")
         return answer, elapsed
 
+    def expect(self, command, data, expected):
+        answer, elapsed = self.call(command, data)
+        if json.loads(answer)["answer"] != expected:
+            raise RuntimeError(f"{command} answered {answer[:200]!r}")
+        return elapsed
+
     def close(self):
         """Ends the driver; its peak resident memory in megabytes."""
         self.process.stdin.close()
@@ -75,64 +84,75 @@ class Driver:
         return usage.ru_maxrss / 1024
 
 
-def expect(driver, command, data, expected):
-    answer, _ = driver.call(command, data)
-    if json.loads(answer)["answer"] != expected:
-        raise RuntimeError(f"{command} answered {answer[:200]!r}")
-
-
-def enter_account(driver):
-    expect(driver, "root_set", None, "set")
-    expect(driver, "initial_startup_profile", None, "set")
-    driver.call("load_profile")
-    expect(driver, "select_profile", ACCOUNT_ID, "success")
-
-
 def login_request(grid):
     return compact({"folder": "settings", "pass": [grid[0], grid[4], grid[8], grid[2]]})
 
 
-def prepare_account(driver_path, base, grid):
-    """A profile with its first grid and first login: its vault is empty."""
+def start_in_chooser(driver):
+    driver.expect("root_set", None, "set")
+    driver.expect("initial_startup_profile", None, "set")
+    driver.call("load_profile")
+
+
+def enter_account(driver, account):
+    start_in_chooser(driver)
+    driver.expect("select_profile", account, "success")
+
+
+def login(driver, grid, mode):
+    """A login into the profile entered; its time."""
+    answer, elapsed = driver.call("pass_gen_one", login_request(grid))
+    if not answer.startswith(b'{"answer":"{\\"mode\\":\\"' + mode.encode()):
+        raise RuntimeError(f"the login gave {answer[:200]!r}")
+    return elapsed
+
+
+def login_and_leave(driver, account, grid):
+    """Enters the profile, logs in and goes back to the start; the login's time."""
+    enter_account(driver, account)
+    elapsed = login(driver, grid, "NORM")
+    driver.expect("back_to_profile", None, "success")
+    return elapsed
+
+
+def prepare_accounts(driver_path, base, grid, text):
+    """Two profiles with their first grid and first login; the second holds the vault."""
     driver = Driver(driver_path, base)
-    expect(driver, "root_set", None, "set")
-    expect(driver, "initial_startup_profile", None, "set")
-    accounts = {"accounts": [{"name": "Bench", "image": "", "id": ACCOUNT_ID}]}
-    expect(driver, "change_profile", compact(accounts), "success")
-    expect(driver, "select_profile", ACCOUNT_ID, "success")
-    expect(driver, "initial_startup", None, "new")
-    grid_export = {"size": 3, "images": [{"base64Grid": grid}], "hardware_key": 0}
-    expect(driver, "profile_export_image", compact(grid_export), "success")
-    first, _ = driver.call("pass_gen_one", login_request(grid))
-    if not first.startswith(b'{"answer":"{\\"mode\\":\\"FIRST\\"'):
-        raise RuntimeError("the first login did not open the vault")
+    start_in_chooser(driver)
+    accounts = {"accounts": [{"name": name, "image": "", "id": account}
+                             for name, account in (("Empty", EMPTY_ID), ("Saved", SAVED_ID))]}
+    driver.expect("change_profile", compact(accounts), "success")
+    grid_export = compact({"size": 3, "images": [{"base64Grid": grid}], "hardware_key": 0})
+    for account in (EMPTY_ID, SAVED_ID):
+        driver.expect("select_profile", account, "success")
+        driver.expect("initial_startup", None, "new")
+        driver.expect("profile_export_image", grid_export, "success")
+        login(driver, grid, "FIRST")
+        driver.expect("back_to_profile", None, "success")
+        start_in_chooser(driver)
+    driver.expect("select_profile", SAVED_ID, "success")
+    login(driver, grid, "NORM")
+    driver.expect("save_user_data", text, "success")
     driver.close()
 
 
-def timed_logins(driver_path, base, grid, repetitions):
-    """The logins' median time and the process's peak."""
+def timed_answers(driver_path, base, grid, repetitions):
+    """The median login answer, the logins' medians and the process's peak."""
     driver = Driver(driver_path, base)
-    enter_account(driver)
-    times = []
+    empty, saved = [], []
     for _ in range(repetitions):
-        answer, elapsed = driver.call("pass_gen_one", login_request(grid))
-        if not answer.startswith(b'{"answer":"{\\"mode\\":\\"NORM\\"'):
-            raise RuntimeError(f"the login gave {answer[:200]!r}")
-        times.append(elapsed)
-    return statistics.median(times), driver.close()
+        empty.append(login_and_leave(driver, EMPTY_ID, grid))
+        saved.append(login_and_leave(driver, SAVED_ID, grid))
+    answers = [full - bare for full, bare in zip(saved, empty)]
+    return statistics.median(answers), statistics.median(saved), statistics.median(empty), driver.close()
 
 
 def timed_saves(driver_path, base, grid, text, repetitions):
     """The saves' median time and the process's peak, after a login."""
     driver = Driver(driver_path, base)
-    enter_account(driver)
-    driver.call("pass_gen_one", login_request(grid))
-    times = []
-    for _ in range(repetitions):
-        answer, elapsed = driver.call("save_user_data", text)
-        if json.loads(answer)["answer"] != "success":
-            raise RuntimeError(f"the save gave {answer[:200]!r}")
-        times.append(elapsed)
+    enter_account(driver, EMPTY_ID)
+    login(driver, grid, "NORM")
+    times = [driver.expect("save_user_data", text, "success") for _ in range(repetitions)]
     return statistics.median(times), driver.close()
 
 
@@ -143,12 +163,11 @@ def main():
     text = record_text(entries)
     base = tempfile.mkdtemp(prefix="tq-driver-bench-")
     try:
-        prepare_account(driver_path, base, grid)
-        empty, _ = timed_logins(driver_path, base, grid, repetitions)
+        prepare_accounts(driver_path, base, grid, text)
+        answer, login, empty, login_peak = timed_answers(driver_path, base, grid, repetitions)
         save, save_peak = timed_saves(driver_path, base, grid, text, repetitions)
-        login, login_peak = timed_logins(driver_path, base, grid, repetitions)
         print(f"driver save {entries}: {save * 1e3:.0f} ms, peak {save_peak:.0f} MB; "
-              f"login answer {entries}: {(login - empty) * 1e3:.0f} ms "
+              f"login answer {entries}: {answer * 1e3:.0f} ms "
               f"(login {login * 1e3:.0f} ms, on the empty vault {empty * 1e3:.0f} ms), peak {login_peak:.0f} MB")
     finally:
         shutil.rmtree(base)
