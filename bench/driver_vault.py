@@ -6,10 +6,11 @@ first grid, the first login), the same grid in both, and saves the vault
 that bench/vault_peer.py builds into the second; then times, each in a
 driver process of its own:
   - a save of the vault (save_user_data) into the first profile, repeated;
-  - logins into the two profiles, one after the other, repeated: the
-    login's answer, the vault's part of a login, is a login on the saved
-    vault minus the login on the empty vault just before it (their key
-    derivations are alike), the median of those differences.
+  - logins into the two profiles, one after the other in a driver process
+    of their own, repeated: the login's answer, the vault's part of a
+    login, is a login on the saved vault minus the login on the empty vault
+    just before it (their key derivations are alike), the median of those
+    differences.
 A call's time runs from the first byte of its line written to the driver to
 the last byte of its answer line read. Reports the medians and each driver
 process's peak resident memory (getrusage of the ended child).
@@ -137,14 +138,18 @@ def prepare_accounts(driver_path, base, grid, text):
 
 
 def timed_answers(driver_path, base, grid, repetitions):
-    """The median login answer, the logins' medians and the process's peak."""
-    driver = Driver(driver_path, base)
-    empty, saved = [], []
+    """The median login answer, the logins' medians and the highest peak.
+
+    Each pair of logins runs in a driver process of its own, as a program
+    start is followed by a login."""
+    empty, saved, peaks = [], [], []
     for _ in range(repetitions):
+        driver = Driver(driver_path, base)
         empty.append(login_and_leave(driver, EMPTY_ID, grid))
         saved.append(login_and_leave(driver, SAVED_ID, grid))
+        peaks.append(driver.close())
     answers = [full - bare for full, bare in zip(saved, empty)]
-    return statistics.median(answers), statistics.median(saved), statistics.median(empty), driver.close()
+    return statistics.median(answers), statistics.median(saved), statistics.median(empty), max(peaks)
 
 
 def timed_saves(driver_path, base, grid, text, repetitions):

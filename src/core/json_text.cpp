@@ -13,6 +13,7 @@
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "core/failure.hpp"
 #include "core/large_text.hpp"
 #include "core/unicode_text.hpp"
+#include "core/wiped.hpp"
 
 namespace tq {
 namespace {
@@ -632,13 +634,50 @@ std::size_t write_escape(unsigned char byte, char* out) {
     }
 }
 
+// Escaped text gathers in a block on the stack and goes to the string a
+// block at a time: a text of tens of megabytes with a quote every few bytes
+// then costs no call on the string per quote. The block may hold a
+// secret's text (a vault's passwords on their way into the stored record),
+// so what it held is wiped when it goes.
+class GatheredText {
+public:
+    explicit GatheredText(std::string& text) : text_(text) {}
+    GatheredText(const GatheredText&) = delete;
+    GatheredText& operator=(const GatheredText&) = delete;
+    ~GatheredText() {
+        std::span<char> held(block_.data(), held_);
+        wipe(held);
+    }
+
+    // Where the next bytes go, with room for `count` of them, all of which
+    // may be written.
+    [[nodiscard]] char* room(std::size_t count) {
+        if (used_ + count > block_.size()) flush();
+        held_ = std::max(held_, used_ + count);
+        return block_.data() + used_;
+    }
+    // How many of them count.
+    void wrote(std::size_t count) { used_ += count; }
+    void flush() {
+        text_.append(block_.data(), used_);
+        used_ = 0;
+    }
+
+private:
+    std::array<char, 4096> block_;
+    std::size_t used_ = 0;
+    std::size_t held_ = 0;
+    std::string& text_;
+};
+
 // A string in quotes, byte for byte as the library's serializer writes it
 // (UTF-8 kept, the escapes above). Past its leading plain run the text is
-// scanned a block of bytes at a time and gathered in a block on the stack
-// that goes to the string whole: a vault's text of tens of megabytes, with
-// a quote every few bytes, is written in one pass without a call per
-// quote. A text that is not UTF-8 is the library's to write.
+// scanned a block of bytes at a time and gathered before it goes to the
+// string: a vault's text of tens of megabytes, with a quote every few
+// bytes, is written in one pass. A text that is not UTF-8 is the
+// library's to write.
 void append_string(std::string& text, std::string_view value, InvalidUtf8 invalid) {
+    constexpr std::size_t widest_escape = 6;
     const std::size_t start = text.size();
     // The leading plain run, often the whole text (a hex text, a name),
     // goes to the string in one copy.
@@ -649,33 +688,30 @@ void append_string(std::string& text, std::string_view value, InvalidUtf8 invali
         text.push_back('"');
         return;
     }
-    constexpr std::size_t widest_escape = 6;
-    std::array<char, 4096> gathered;
-    char* out = gathered.data();
-    // Room for one step: a scan's bytes and an escape or a sequence.
-    const auto make_room = [&] {
-        if (out + scan_bytes + widest_escape <= gathered.data() + gathered.size()) return;
-        text.append(gathered.data(), out);
-        out = gathered.data();
-    };
+    GatheredText gathered(text);
     const char* in = value.data() + lead;
     const char* const end = value.data() + value.size();
     while (in != end) {
-        make_room();
+        // Room for one step: a scan's bytes and an escape or a sequence.
+        char* out = gathered.room(scan_bytes + widest_escape);
+        std::size_t plain = 0;
         if (static_cast<std::size_t>(end - in) >= scan_bytes) {
             // The whole scan is copied; only its plain bytes count.
             std::memcpy(out, in, scan_bytes);
-            const std::size_t plain = first_special_byte(in);
-            out += plain;
+            plain = first_special_byte(in);
             in += plain;
-            if (plain == scan_bytes) continue;
+            if (plain == scan_bytes) {
+                gathered.wrote(plain);
+                continue;
+            }
         } else if (is_plain_byte(static_cast<unsigned char>(*in))) {
-            *out++ = *in++;
+            *out = *in++;
+            gathered.wrote(1);
             continue;
         }
         const auto byte = static_cast<unsigned char>(*in);
         if (byte < 0x80) {
-            out += write_escape(byte, out);
+            gathered.wrote(plain + write_escape(byte, out + plain));
             ++in;
             continue;
         }
@@ -684,13 +720,13 @@ void append_string(std::string& text, std::string_view value, InvalidUtf8 invali
             text.resize(start);
             return append_library_string(text, value, invalid);
         }
-        std::memcpy(out, in, length);
-        out += length;
+        std::memcpy(out + plain, in, length);
+        gathered.wrote(plain + length);
         in += length;
     }
-    make_room();
-    *out++ = '"';
-    text.append(gathered.data(), out);
+    *gathered.room(1) = '"';
+    gathered.wrote(1);
+    gathered.flush();
 }
 
 template <class Integer>
