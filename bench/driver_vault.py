@@ -46,9 +46,11 @@ class Driver:
     """One driver process in the base folder, answering one call at a time."""
 
     def __init__(self, driver, base):
-        self.process = subprocess.Popen([driver], cwd=base, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        # Pipes as wide as the system allows: a vault's line of tens of
-        # megabytes then crosses in fewer turns.
+        self.process = subprocess.Popen([driver], cwd=base, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        bufsize=PIPE_BYTES)
+        # Pipes as wide as the system allows, read and written through
+        # buffers as wide: a vault's line of tens of megabytes then crosses
+        # in fewer turns.
         for pipe in (self.process.stdin, self.process.stdout):
             try:
                 fcntl.fcntl(pipe.fileno(), fcntl.F_SETPIPE_SZ, PIPE_BYTES)
