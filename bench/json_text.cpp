@@ -3,7 +3,7 @@
 // few escaped and non-ASCII texts, small integers. Both sides give the same
 // value and the same bytes; what differs is the time. The reader also reads
 // an object of many keys, whose time should grow with the count, not with
-// its square.
+// its square, and the writer writes a vault's text held as one string.
 #include "core/json_text.hpp"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +59,36 @@ void WriteWithLibrary(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_text().size()));
 }
 
+// An opened vault's text held as one string, as a login's answer holds it:
+// short texts and numbers, a quote every few bytes to escape.
+const std::string& opened_vault_text() {
+    static const std::string text = [] {
+        Json logins = Json::array();
+        for (int n = 0; n < 20000; ++n) {
+            logins.push_back(Json{{"title", "Site " + std::to_string(n)},
+                                  {"url", "https://login.example" + std::to_string(n) + ".org/account"},
+                                  {"username", "user" + std::to_string(n) + "@mail.example"},
+                                  {"uid", std::to_string(1000000 + n)},
+                                  {"passLength", 16},
+                                  {"pass", std::string(32, 'a')}});
+        }
+        return tq::compact(Json{{"passwords", std::move(logins)}});
+    }();
+    return text;
+}
+
+void WriteTextWithJsonText(benchmark::State& state) {
+    const Json text(opened_vault_text());
+    for (auto _ : state) benchmark::DoNotOptimize(tq::compact(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * opened_vault_text().size()));
+}
+
+void WriteTextWithLibrary(benchmark::State& state) {
+    const Json text(opened_vault_text());
+    for (auto _ : state) benchmark::DoNotOptimize(text.dump());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * opened_vault_text().size()));
+}
+
 // {"k0":0,"k1":1,...} with the given count of keys.
 std::string many_keys_text(std::int64_t count) {
     std::string text = "{";
@@ -82,3 +112,5 @@ BENCHMARK(ReadWithJsonText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadWithLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteWithJsonText)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteWithLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteTextWithJsonText)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteTextWithLibrary)->Unit(benchmark::kMillisecond);

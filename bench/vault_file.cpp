@@ -6,7 +6,7 @@
 // reading the two files and the two atomic file replacements.
 //
 // The peak belongs to the whole process, so each size is best run in a
-// process of its own: bench/run_vault_sizes.sh does, beside the plain peer.
+// process of its own: bench/run_against_peer.sh does, beside the plain peer.
 #include "vault/vault_file.hpp"
 #include "core/files.hpp"
 #include "core/hex_text.hpp"

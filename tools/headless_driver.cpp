@@ -22,14 +22,16 @@ struct Outcome {
 
 // One output line; bytes that are not UTF-8 (a line read from standard
 // input can hold any) are shown as U+FFFD instead of ending the driver.
-std::string output_line(const Json& line) { return line.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string output_line(const Json& line) { return compact(line, InvalidUtf8::replaced); }
 
 ReplyChannel recording_channel(const std::shared_ptr<Outcome>& outcome, std::function<void()> ended) {
     return ReplyChannel{
         .resolve =
-            [outcome](const Json& answer) {
+            [outcome](Json answer) {
+                Json line = Json::object();
+                line["answer"] = std::move(answer);
                 std::lock_guard guard(outcome->lock);
-                outcome->line = {{"answer", answer}};
+                outcome->line = std::move(line);
             },
         .reject =
             [outcome](const std::string& error) {
@@ -113,7 +115,7 @@ void HeadlessDriver::start_line(const std::string& line, std::function<void(cons
         Json result;
         {
             std::lock_guard guard(outcome->lock);
-            result = outcome->line;
+            result = std::move(outcome->line);
         }
         if (!id.is_null()) result["id"] = id;
         written(output_line(result));

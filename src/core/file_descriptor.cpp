@@ -30,6 +30,10 @@ bool FileDescriptor::close_checked() {
 
 void write_all(int fd, std::string_view bytes) {
     check_file_operation();
+    write_piece(fd, bytes);
+}
+
+void write_piece(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;

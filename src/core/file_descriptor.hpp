@@ -24,4 +24,8 @@ private:
 // Writes every byte, resuming after interrupted or partial writes.
 void write_all(int fd, std::string_view bytes);
 
+// The same for one piece of a write that comes in pieces: the write as a
+// whole is one file operation, checked once before its first piece.
+void write_piece(int fd, std::string_view bytes);
+
 }  // namespace tq

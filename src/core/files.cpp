@@ -50,17 +50,24 @@ void fault_checked_remove(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove " + path.string());
 }
 
-// Writes and syncs the bytes to a new private file in the path's folder,
-// named after the path with the temporary marker; it is removed again
-// unless released.
-TemporaryFile write_temporary_beside(const std::filesystem::path& path, std::string_view bytes) {
+// Hands the bytes over whole, in one piece.
+std::function<void(const WritePiece&)> whole(std::string_view bytes) {
+    return [bytes](const WritePiece& write) { write(bytes); };
+}
+
+// Writes and syncs the bytes that `write` hands over, in as many pieces as
+// it likes, to a new private file in the path's folder, named after the
+// path with the temporary marker; it is removed again unless released.
+TemporaryFile write_temporary_beside(const std::filesystem::path& path,
+                                     const std::function<void(const WritePiece&)>& write) {
     check_file_operation();
     std::string pattern = path.string() + std::string(temporary_marker) + "XXXXXX";
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) fail("cannot create a temporary file beside " + path.string());
     TemporaryFile temporary(pattern);
     if (::fchmod(fd.get(), private_file_mode) != 0) fail("cannot set the mode of " + pattern);
-    write_all(fd.get(), bytes);
+    check_file_operation();
+    write([&fd](std::string_view piece) { write_piece(fd.get(), piece); });
     check_file_operation();
     if (::fsync(fd.get()) != 0 || !fd.close_checked()) fail("cannot sync " + pattern);
     return temporary;
@@ -128,13 +135,32 @@ std::string read_file_finishing_replacement(const std::filesystem::path& path) {
     return read_file_untouched(path);
 }
 
+FileReader::FileReader(const std::filesystem::path& path) : fd_(-1), length_(0) {
+    finish_interrupted_replacement(folder_of(path));
+    OpenedFile file = open_for_reading(path, 0);
+    fd_ = std::move(file.fd);
+    length_ = static_cast<std::uint64_t>(std::max<off_t>(file.status.st_size, 0));
+}
+
+std::string_view FileReader::read(std::size_t count) {
+    piece_.resize(count);
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = ::read(fd_.get(), piece_.data() + filled, count - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) fail("file shorter than it was");
+        filled += static_cast<std::size_t>(got);
+    }
+    return piece_;
+}
+
 void replace_record_atomically(const std::filesystem::path& path, std::string_view bytes) {
     finish_interrupted_replacement(folder_of(path));
     replace_outside_file_atomically(path, bytes);
 }
 
 void replace_outside_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-    TemporaryFile temporary = write_temporary_beside(path, bytes);
+    TemporaryFile temporary = write_temporary_beside(path, whole(bytes));
     fault_checked_rename(temporary.path(), path);
     temporary.release();
     sync_folder(folder_of(path));
@@ -142,7 +168,7 @@ void replace_outside_file_atomically(const std::filesystem::path& path, std::str
 
 void publish_new_file_atomically(const std::filesystem::path& path,
                                  const std::function<void(const std::filesystem::path&)>& write) {
-    TemporaryFile temporary = write_temporary_beside(path, "");
+    TemporaryFile temporary = write_temporary_beside(path, whole(""));
     write(temporary.path());
     check_file_operation();
     FileDescriptor fd(::open(temporary.path().c_str(), O_RDONLY | O_CLOEXEC));
@@ -152,19 +178,25 @@ void publish_new_file_atomically(const std::filesystem::path& path,
     sync_folder(folder_of(path));
 }
 
+FileReplacement::FileReplacement(std::string file_name, std::string_view bytes)
+    : name(std::move(file_name)), write(whole(bytes)) {}
+
+FileReplacement::FileReplacement(std::string file_name, std::function<void(const WritePiece&)> write_bytes)
+    : name(std::move(file_name)), write(std::move(write_bytes)) {}
+
 void replace_files_together(const std::filesystem::path& folder, std::span<const FileReplacement> files) {
     finish_interrupted_replacement(folder);
     std::vector<TemporaryFile> written;
     Json renames = Json::array();
     for (const FileReplacement& file : files) {
         require_plain_name(file.name);
-        written.push_back(write_temporary_beside(folder / file.name, file.bytes));
+        written.push_back(write_temporary_beside(folder / file.name, file.write));
         renames.push_back(Json::array({written.back().path().filename().string(), file.name}));
     }
     // The commit point: once the list is in place, the new files count, so
     // a step that fails after it (the folder's sync) must not remove them;
     // removing one but not the other would leave the next reader a mix.
-    TemporaryFile list = write_temporary_beside(folder / replacement_list_name, compact(renames));
+    TemporaryFile list = write_temporary_beside(folder / replacement_list_name, whole(compact(renames)));
     fault_checked_rename(list.path(), folder / replacement_list_name);
     list.release();
     for (TemporaryFile& temporary : written) temporary.release();

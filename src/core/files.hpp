@@ -3,12 +3,15 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/file_descriptor.hpp"
 
 namespace tq {
 
@@ -26,6 +29,26 @@ namespace tq {
 // A replacement of several files in its folder that a crash cut short is
 // finished first, so the file is never half of a committed pair.
 [[nodiscard]] std::string read_file_finishing_replacement(const std::filesystem::path& path);
+
+// A record read from its start a piece at a time, for a file too large to
+// hold whole beside what is made of it (a vault's ciphertext). As with
+// read_file_finishing_replacement, an interrupted replacement of several
+// files in its folder is finished first.
+class FileReader {
+public:
+    explicit FileReader(const std::filesystem::path& path);
+
+    // The file's length when it was opened.
+    [[nodiscard]] std::uint64_t length() const { return length_; }
+    // The next `count` bytes, valid until the next read; fails when the
+    // file ends before them.
+    [[nodiscard]] std::string_view read(std::size_t count);
+
+private:
+    FileDescriptor fd_;
+    std::uint64_t length_;
+    std::string piece_;
+};
 
 // Files this program writes are its user's alone, whatever the umask.
 inline constexpr mode_t private_file_mode = 0600;
@@ -62,19 +85,28 @@ void sync_folder(const std::filesystem::path& folder);
 // name marks it as temporary, so back-ups never hold it.
 inline constexpr std::string_view replacement_list_name = "replacing.tmp-list";
 
-// One file of a replacement of several: its plain name and new bytes.
+// Takes the next piece of a file's new bytes.
+using WritePiece = std::function<void(std::string_view piece)>;
+
+// One file of a replacement of several: its plain name and its new bytes,
+// whole or written through the WritePiece it is handed, a piece at a time
+// as they are made (a vault of a hundred megabytes is never held whole).
 struct FileReplacement {
+    FileReplacement(std::string file_name, std::string_view bytes);
+    FileReplacement(std::string file_name, std::function<void(const WritePiece&)> write_bytes);
+
     std::string name;
-    std::string_view bytes;
+    std::function<void(const WritePiece&)> write;
 };
 
 // Replaces files of one folder that must fit each other (a vault and its
 // profile) so that a crash or failure at any step leaves all old or all
-// new: every new file is written and synced under a temporary name, then a
-// list of the renames is written whole (the commit), then the renames run
-// and the list goes. finish_interrupted_replacement completes a committed
-// replacement a crash cut short; one not yet committed left only
-// temporary files, and the old files stand.
+// new: every new file is written, in the order given (a later file's bytes
+// may depend on what an earlier one's writing found), and synced under a
+// temporary name, then a list of the renames is written whole (the commit),
+// then the renames run and the list goes. finish_interrupted_replacement
+// completes a committed replacement a crash cut short; one not yet
+// committed left only temporary files, and the old files stand.
 void replace_files_together(const std::filesystem::path& folder, std::span<const FileReplacement> files);
 void finish_interrupted_replacement(const std::filesystem::path& folder);
 

@@ -68,8 +68,14 @@ void read_json_string(std::string_view value, std::string& text);
 // Parses a record that keys are set in: a JSON object, else it fails.
 [[nodiscard]] Json parse_object(std::string_view text);
 
-// Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is.
-[[nodiscard]] std::string compact(const Json& value);
+// What the writer does with a text that is not UTF-8: end the command, or,
+// for a line that only shows what came (the headless driver's), write
+// U+FFFD in its place.
+enum class InvalidUtf8 { refused, replaced };
+
+// Compact text: no spaces or line breaks, keys in order, UTF-8 kept as is;
+// texts escaped exactly as the library's serializer escapes them.
+[[nodiscard]] std::string compact(const Json& value, InvalidUtf8 invalid = InvalidUtf8::refused);
 
 // Appends the compact text of a value, for texts built from several values.
 void append_compact(std::string& text, const Json& value);

@@ -11,7 +11,8 @@ namespace tq {
 // The caller's side of one page call: exactly one answer or one rejection
 // can travel back, and the caller learns when the call's task has ended.
 struct ReplyChannel {
-    std::function<void(const Json& answer)> resolve;
+    // Takes the answer over: a vault's text travels on without a copy.
+    std::function<void(Json answer)> resolve;
     std::function<void(const std::string& error)> reject;
     // Called once the task is over, whether it answered or not; may be empty.
     std::function<void()> ended;

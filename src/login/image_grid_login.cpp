@@ -64,10 +64,12 @@ LoginBranch login_branch(const Json& profile, const std::string& folder) {
     return vault_is_sealed(profile) ? LoginBranch::normal : LoginBranch::first_login;
 }
 
-std::string mode_answer(const char* mode, const std::string& vault_text) {
+// The vault's text is moved into the answer, not copied: it may be tens of
+// megabytes.
+std::string mode_answer(const char* mode, std::string vault_text) {
     Json answer = Json::object();
     ordered_set(answer, "mode", mode);
-    ordered_set(answer, "data", vault_text);
+    ordered_set(answer, "data", std::move(vault_text));
     return compact(answer);
 }
 
@@ -80,10 +82,12 @@ std::string first_login(const LoginSlots& keys, const std::string& plain_vault, 
 }
 
 // Everything the branch needs that can be refused is read before the
-// derivation, so that a refused login costs no Argon2id run.
+// derivation, so that a refused login costs no Argon2id run. The plain
+// vault is read here only for a first login, which encrypts it: every
+// other branch reads the vault once, through read_vault.
 struct BranchInputs {
     LoginBranch branch;
-    std::string credentials;
+    std::string plain_vault;
     // For the replacement grid of a change: the current grid's hashes, from
     // the login_state its first step left.
     BigInteger current_hash_one_done;
@@ -107,11 +111,12 @@ void require_opening_keys(const LoginSlots& slots, Context& context) {
 
 BranchInputs read_branch_inputs(const Json& profile, const std::string& folder, const LoginSlots& slots,
                                 Context& context) {
-    BranchInputs inputs{
-        .branch = login_branch(profile, folder),
-        .credentials = read_file_finishing_replacement(context.working_directory.resolve(credentials_from_root)),
-        .current_hash_one_done = BigInteger(),
-        .current_hash_two_done = BigInteger()};
+    BranchInputs inputs{.branch = login_branch(profile, folder),
+                        .plain_vault = {},
+                        .current_hash_one_done = BigInteger(),
+                        .current_hash_two_done = BigInteger()};
+    if (inputs.branch == LoginBranch::first_login)
+        inputs.plain_vault = read_file_finishing_replacement(context.working_directory.resolve(credentials_from_root));
     if (inputs.branch == LoginBranch::new_grid_of_change) {
         const LoginStateReader current_grid_state(slots.login_state);
         inputs.current_hash_one_done = current_grid_state.hash("hash_one_done");
@@ -126,10 +131,10 @@ std::string run_branch(const BranchInputs& inputs, const BigInteger& hash_one_do
                        const LoginMaterial& material, Context& context) {
     switch (inputs.branch) {
     case LoginBranch::normal: {
-        const VaultReading vault = read_vault(keys.vault_key, keys.secure_key, context);
-        return vault.opened ? mode_answer("NORM", vault.text) : incorrect;
+        VaultReading vault = read_vault(keys.vault_key, keys.secure_key, context);
+        return vault.opened ? mode_answer("NORM", std::move(vault.text)) : incorrect;
     }
-    case LoginBranch::first_login: return first_login(keys, inputs.credentials, context);
+    case LoginBranch::first_login: return first_login(keys, inputs.plain_vault, context);
     case LoginBranch::current_grid_of_change:
         return read_vault(keys.vault_key, keys.secure_key, context).opened ? "second_pass" : incorrect;
     case LoginBranch::new_grid_of_change: {
@@ -176,7 +181,7 @@ std::string pass_gen_one(const std::string& data, Storage& storage, Context& con
     set_slot(generator_secret_slot, std::move(result.slots.generator_secret), storage);
     set_slot(vault_key_slot, std::move(result.slots.vault_key), storage);
     set_slot(login_state_slot, std::move(result.slots.login_state), storage);
-    return result.answer;
+    return std::move(result.answer);
 }
 
 LoginSlots::~LoginSlots() {

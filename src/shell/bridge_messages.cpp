@@ -8,12 +8,6 @@
 namespace tq {
 namespace {
 
-std::string reply_script(const Json& reply) {
-    constexpr bool ascii_only = true;
-    const auto text = reply.dump(-1, ' ', ascii_only, Json::error_handler_t::replace);
-    return "window.__TQ_REPLY__(" + Json(text).dump(-1, ' ', ascii_only) + ");";
-}
-
 // A member taken out of a call's fields, or null: the arguments may hold a
 // whole vault.
 Json taken_member(Json& fields, const char* key) {
@@ -54,12 +48,15 @@ std::optional<BridgeMessage> parse_bridge_message(std::string_view text) {
     return message;
 }
 
-std::string answer_script(std::uint64_t id, const Json& answer) {
-    return reply_script(Json{{"id", id}, {"answer", answer}});
+std::string answer_reply(std::uint64_t id, Json answer) {
+    Json reply = Json::object();
+    reply["id"] = id;
+    reply["answer"] = std::move(answer);
+    return compact(reply, InvalidUtf8::replaced);
 }
 
-std::string error_script(std::uint64_t id, const std::string& error) {
-    return reply_script(Json{{"id", id}, {"error", error}});
+std::string error_reply(std::uint64_t id, const std::string& error) {
+    return compact(Json{{"id", id}, {"error", error}}, InvalidUtf8::replaced);
 }
 
 }  // namespace tq

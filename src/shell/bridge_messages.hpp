@@ -28,11 +28,17 @@ struct BridgeMessage {
 // escaped surrogate without its partner reads as U+FFFD.
 [[nodiscard]] std::optional<BridgeMessage> parse_bridge_message(std::string_view text);
 
-// The script that settles call `id` in the page with an answer or an error
-// text. The reply travels as one JSON string literal that the bridge parses,
-// so nothing in it is ever run as code. Text that is not UTF-8 is replaced
-// by U+FFFD rather than lost.
-[[nodiscard]] std::string answer_script(std::uint64_t id, const Json& answer);
-[[nodiscard]] std::string error_script(std::uint64_t id, const std::string& error);
+// The reply that settles call `id` in the page with an answer or an error
+// text: the JSON text {"id": n, "answer": value} or {"id": n, "error": text}.
+// It reaches the page as the string argument `reply` of reply_call, which
+// the bridge parses, so nothing in it is ever run as code, and the answer
+// is escaped once, on its way into this text. Text that is not UTF-8 is
+// replaced by U+FFFD rather than lost.
+[[nodiscard]] std::string answer_reply(std::uint64_t id, Json answer);
+[[nodiscard]] std::string error_reply(std::uint64_t id, const std::string& error);
+
+// The function body that hands a reply to the bridge, the same for every
+// reply.
+inline constexpr const char* reply_call = "window.__TQ_REPLY__(reply);";
 
 }  // namespace tq

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,11 +46,12 @@ struct DecryptedText {
 [[nodiscard]] EncryptedText encrypt_text(RandomSource& random, std::string_view key_material,
                                          std::string_view plaintext);
 
-// The same with the ciphertext's hex text appended to `ciphertext`, a piece
-// at a time: a vault of a hundred megabytes goes straight into its file's
-// text and is never held as ciphertext bytes, hex and a copy at once.
-[[nodiscard]] EncryptionFields encrypt_text_appending(std::string& ciphertext, RandomSource& random,
-                                                      std::string_view key_material, std::string_view plaintext);
+// The same with the ciphertext's hex text handed to `take` a piece at a
+// time, as it is made: a vault of a hundred megabytes goes straight into
+// its file and is never held as ciphertext.
+[[nodiscard]] EncryptionFields encrypt_text_in_pieces(RandomSource& random, std::string_view key_material,
+                                                      std::string_view plaintext,
+                                                      const std::function<void(std::string_view hex)>& take);
 
 // The inverse. A wrong key, text or tag gives tag_matched false; text that is
 // not hex, a length other than the ciphertext's byte count, or a plaintext
@@ -57,5 +59,13 @@ struct DecryptedText {
 [[nodiscard]] DecryptedText decrypt_text(std::string_view key_material, std::string_view ciphertext,
                                          std::string_view initialisation_text, std::string_view tag,
                                          std::uint64_t length);
+
+// The same for a ciphertext of ciphertext_length hex characters whose text
+// comes in pieces, each of even length, from next_hex: a vault of a hundred
+// megabytes is read from its file as it is decrypted, never held whole.
+[[nodiscard]] DecryptedText decrypt_text_in_pieces(std::string_view key_material, std::uint64_t ciphertext_length,
+                                                   const std::function<std::string_view()>& next_hex,
+                                                   std::string_view initialisation_text, std::string_view tag,
+                                                   std::uint64_t length);
 
 }  // namespace tq

@@ -1,15 +1,18 @@
 #include "vault/vault_file.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "core/account_paths.hpp"
+#include "core/decimal_text.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "core/json_text.hpp"
 #include "core/large_text.hpp"
 #include "core/wiped.hpp"
-#include "core/decimal_text.hpp"
 #include "vault/login_fields.hpp"
 #include "vault/sealed_items.hpp"
 #include "vault/text_cipher.hpp"
@@ -18,17 +21,21 @@
 namespace tq {
 namespace {
 
-// The profile text with the given fields and the new vault fields, checked
-// before anything is written: a profile refused only after
-// credentials.json had been replaced would leave a vault that its "iv" and
-// "tag" no longer open.
-std::string updated_profile(const std::string& profile_text, const Json& profile_fields, const EncryptionFields& vault) {
+// The profile with the given fields, checked before anything is written:
+// a profile refused only after credentials.json had been replaced would
+// leave a vault that its "iv" and "tag" no longer open.
+Json checked_profile(const std::string& profile_text, const Json& profile_fields) {
     Json profile = parse_json(profile_text);
     for (const auto& field : profile_fields.items()) ordered_set(profile, field.key(), field.value());
     const Json& counter = member(profile, "extensionVer");
     if (!counter.is_number_unsigned()) fail("extensionVer is not an unsigned integer");
-    const auto writes = counter.get<std::uint64_t>();
-    if (writes == std::numeric_limits<std::uint64_t>::max()) fail("extensionVer cannot grow");
+    if (counter.get<std::uint64_t>() == std::numeric_limits<std::uint64_t>::max()) fail("extensionVer cannot grow");
+    return profile;
+}
+
+// The checked profile's text with the new vault fields, which cannot fail.
+std::string profile_with_vault(Json profile, const EncryptionFields& vault) {
+    const auto writes = member(profile, "extensionVer").get<std::uint64_t>();
     ordered_set(profile, "iv", vault.initialisation_text);
     ordered_set(profile, "tag", vault.tag);
     ordered_set(profile, "len", parse_unsigned_decimal<std::uint64_t>(vault.length));
@@ -60,21 +67,54 @@ std::string stored_record(std::string_view record, std::string_view secure_key, 
     return stored.release();
 }
 
-// The "data" text of credentials.json. A file laid down as write_vault
-// writes it is taken apart in place, without the JSON reader: with no quote
-// and no backslash between the two ends, the value is exactly the text
-// there, and whatever is not hex in it fails the hex reading just as it
-// would after the JSON reader. Any other file is read as JSON into parsed,
-// which then holds the text.
-std::string_view stored_ciphertext(std::string_view file_text, Json& parsed) {
-    if (file_text.size() >= vault_file_head.size() + vault_file_tail.size() && file_text.starts_with(vault_file_head) &&
-        file_text.ends_with(vault_file_tail)) {
-        const std::string_view inner = file_text.substr(
-            vault_file_head.size(), file_text.size() - vault_file_head.size() - vault_file_tail.size());
-        if (inner.find('"') == std::string_view::npos && inner.find('\\') == std::string_view::npos) return inner;
+// What profile.json keeps of the vault's encryption.
+struct VaultFields {
+    const std::string& initialisation_text;
+    const std::string& tag;
+    std::uint64_t length;
+};
+
+VaultFields vault_fields(const Json& profile) {
+    const Json& length = member(profile, "len");
+    if (!length.is_number_unsigned()) fail("len is not an unsigned integer");
+    return {string_member(profile, "iv"), string_member(profile, "tag"), length.get<std::uint64_t>()};
+}
+
+// The stored record from credentials.json as write_vault lays it down,
+// decrypted as it is read, a megabyte of hex at a time, so that the file's
+// text is never held whole. Nothing when the file is laid down otherwise,
+// or the text between its two ends is not hex: the file may still be JSON
+// of another layout (escapes, blanks, further keys), for the JSON reader
+// to decide; a file that is neither fails there.
+std::optional<DecryptedText> decrypt_laid_down_vault(const std::filesystem::path& path, std::string_view vault_key,
+                                                     const VaultFields& fields) {
+    constexpr std::size_t hex_block = std::size_t{1} << 20;
+    FileReader file(path);
+    const std::size_t ends = vault_file_head.size() + vault_file_tail.size();
+    if (file.length() < ends) return std::nullopt;
+    std::uint64_t hex_left = file.length() - ends;
+    const auto next_hex = [&] {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(hex_left, hex_block));
+        hex_left -= count;
+        return file.read(count);
+    };
+    try {
+        if (file.read(vault_file_head.size()) != vault_file_head) return std::nullopt;
+        DecryptedText vault = decrypt_text_in_pieces(vault_key, hex_left, next_hex, fields.initialisation_text,
+                                                     fields.tag, fields.length);
+        if (file.read(vault_file_tail.size()) == vault_file_tail) return vault;
+        wipe(vault.text);
+    } catch (const CommandFailure&) {
     }
-    parsed = parse_json(file_text);
-    return string_member(parsed, "data");
+    return std::nullopt;
+}
+
+DecryptedText decrypt_vault_file(const std::filesystem::path& path, std::string_view vault_key,
+                                 const VaultFields& fields) {
+    if (std::optional<DecryptedText> vault = decrypt_laid_down_vault(path, vault_key, fields)) return std::move(*vault);
+    const Json credentials = parse_json(read_file_finishing_replacement(path));
+    return decrypt_text(vault_key, string_member(credentials, "data"), fields.initialisation_text, fields.tag,
+                        fields.length);
 }
 
 }  // namespace
@@ -82,37 +122,29 @@ std::string_view stored_ciphertext(std::string_view file_text, Json& parsed) {
 void write_vault(std::string_view vault_key, std::string_view secure_key, std::string_view record_text,
                  Context& context, const Json& profile_fields) {
     RandomSource& random = *context.services.random;
-    // credentials.json's text is laid down around the ciphertext's hex as
-    // it is made; the stored record is wiped and dropped before the files
-    // are written.
-    std::string credentials;
-    EncryptionFields vault;
-    {
-        const Wiped<std::string> stored(stored_record(record_text, secure_key, random));
-        reserve_large_text(credentials, vault_file_head.size() + 2 * stored->size() + vault_file_tail.size());
-        credentials.append(vault_file_head);
-        vault = encrypt_text_appending(credentials, random, vault_key, *stored);
-        credentials.append(vault_file_tail);
-    }
+    const Wiped<std::string> stored(stored_record(record_text, secure_key, random));
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
-    const std::string profile = updated_profile(read_file_finishing_replacement(settings / profile_file_name), profile_fields, vault);
-    const FileReplacement pair[] = {{credentials_file_name, credentials}, {profile_file_name, profile}};
+    const Json profile = checked_profile(read_file_finishing_replacement(settings / profile_file_name), profile_fields);
+    // credentials.json goes to its temporary file around the ciphertext's
+    // hex, a piece at a time as it is encrypted; the profile, written
+    // next, takes the fields that encryption gave.
+    EncryptionFields vault;
+    const FileReplacement pair[] = {
+        {credentials_file_name,
+         [&](const WritePiece& write) {
+             write(vault_file_head);
+             vault = encrypt_text_in_pieces(random, vault_key, *stored, write);
+             write(vault_file_tail);
+         }},
+        {profile_file_name, [&](const WritePiece& write) { write(profile_with_vault(profile, vault)); }}};
     replace_files_together(settings, pair);
 }
 
 VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
-    const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
-    DecryptedText vault;
-    {
-        const std::string credentials = read_file_finishing_replacement(context.working_directory.resolve(credentials_from_root));
-        Json parsed_credentials;
-        const std::string_view ciphertext = stored_ciphertext(credentials, parsed_credentials);
-        const std::string& initialisation_text = string_member(profile, "iv");
-        const std::string& tag = string_member(profile, "tag");
-        const Json& length = member(profile, "len");
-        if (!length.is_number_unsigned()) fail("len is not an unsigned integer");
-        vault = decrypt_text(vault_key, ciphertext, initialisation_text, tag, length.get<std::uint64_t>());
-    }
+    const Json profile =
+        parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+    DecryptedText vault =
+        decrypt_vault_file(context.working_directory.resolve(credentials_from_root), vault_key, vault_fields(profile));
     if (!vault.tag_matched) return {false, "incorrect"};
     // The opened record is written one entry at a time into room for the
     // stored one, which is never smaller: each sealed part in hex is twice

@@ -39,14 +39,27 @@ TEST(Files, FailedAtomicReplaceLeavesTheOldEntryAndRemovesTheTemporaryFile) {
 
 // A replacement of a pair cut at any step, its clean-up run or not, leaves
 // the old pair or, once its commit is in place, the new one: the commit
-// stays marked until the next reader of the folder finishes it.
+// stays marked until the next reader of the folder finishes it. The new
+// pair is written as a vault's is: the first file in pieces, the second
+// from what writing the first gave.
 TEST(Files, APairCutAtAnyStepLeavesTheOldPairOrOnceCommittedTheNew) {
     testing::TempFolder folder;
     const auto pair_on_disk = [&folder] {
-        return read_file_finishing_replacement(folder.path() / "a.json") + "+" + read_file_finishing_replacement(folder.path() / "b.json");
+        return read_file_finishing_replacement(folder.path() / "a.json") + "+" +
+               read_file_finishing_replacement(folder.path() / "b.json");
     };
     const FileReplacement old_pair[] = {{"a.json", "old"}, {"b.json", "old"}};
-    const FileReplacement new_pair[] = {{"a.json", "new"}, {"b.json", "new"}};
+    std::string first_written;
+    const FileReplacement new_pair[] = {
+        {"a.json",
+         [&first_written](const WritePiece& write) {
+             first_written.clear();
+             for (const char* piece : {"n", "e", "w"}) {
+                 write(piece);
+                 first_written += piece;
+             }
+         }},
+        {"b.json", [&first_written](const WritePiece& write) { write(first_written); }}};
     for (const auto then : {InjectedFileFaults::Then::recover, InjectedFileFaults::Then::crash}) {
         std::size_t committed_cuts = 0;
         for (std::size_t k = 1;; ++k) {

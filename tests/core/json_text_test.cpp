@@ -186,5 +186,37 @@ TEST(CompactText, IsTheLibrarysCompactText) {
     EXPECT_ANY_THROW((void)compact(Json::object({{std::string("\xc3"), 1}})));
 }
 
+// Escaped texts of every length around the writer's runs and blocks: each
+// byte below 0x80 and UTF-8 sequences of two to four bytes, at every place,
+// and long texts dense with escapes, as a vault's text held as a string.
+TEST(CompactText, EscapesEveryTextAsTheLibraryDoes) {
+    std::string every_ascii_byte;
+    for (int byte = 0; byte < 0x80; ++byte) every_ascii_byte.push_back(static_cast<char>(byte));
+    std::vector<std::string> texts = {every_ascii_byte};
+    const std::vector<std::string> specials = {"\"",   "\\",       "\n",           std::string(1, '\0'),
+                                               "\x1f", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9d\x84\x9e"};
+    for (const std::string& special : specials) {
+        for (std::size_t length = 0; length < 80; ++length) {
+            texts.push_back(std::string(length, 'a') + special);
+            texts.push_back(special + std::string(length, 'a') + special);
+        }
+    }
+    std::string record = R"({"notes":[)";
+    for (int n = 0; n < 3000; ++n) record += R"({"secure":"0","title":"Note \u00e9","body":"a\nb"},)";
+    texts.push_back(record + "]}");
+    texts.push_back(std::string(100000, '"'));
+    texts.push_back(std::string(100000, '\x01') + every_ascii_byte);
+    for (const std::string& text : texts) EXPECT_EQ(compact(Json(text)), Json(text).dump()) << text.size();
+}
+
+// The driver's lines show what is not UTF-8 as the library's replacement
+// does; what is UTF-8 they write as compact text does.
+TEST(CompactText, ReplacesWhatIsNotUtf8AsTheLibraryDoes) {
+    for (const std::string_view text : {"\xff", "a\"\xc3", "\xed\xa0\x80\"x", "ok \xc3\xa9\n", "\xf4\x90\x80\x80"}) {
+        const Json value = {{"k" + std::string(text), text}};
+        EXPECT_EQ(compact(value, InvalidUtf8::replaced), value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+}
+
 }  // namespace
 }  // namespace tq

@@ -44,7 +44,10 @@ TEST(BridgeMessages, KeepsTheIdOfACallItCannotRead) {
     for (const std::string& text : std::vector<std::string>{
              R"({"id":3,"call":"invoke"})", posted(3, "invoke", "not json"), posted(3, "invoke", "[]"),
              posted(3, "invoke", deep), posted(3, "invoke", R"({"cmd":"x",)"),
-             posted(3, "invoke", std::string(R"({"cmd":"get_random"})" "\0junk", 25)),
+             posted(3, "invoke",
+                    std::string(R"({"cmd":"get_random"})"
+                                "\0junk",
+                                25)),
              posted(3, "invoke", R"({"cmd":"get_sha512","args":{"data":[[18446744073709551616]]}})")}) {
         const auto message = parse_bridge_message(text);
         ASSERT_TRUE(message) << text;
@@ -74,19 +77,24 @@ TEST(BridgeMessages, ReadsAnEscapedSurrogateWithoutItsPartnerAsReplacement) {
     }
 }
 
-TEST(BridgeMessages, RepliesTravelAsOneAsciiStringLiteral) {
-    EXPECT_EQ(answer_script(3, Json("ok")), R"(window.__TQ_REPLY__("{\"id\":3,\"answer\":\"ok\"}");)");
-    EXPECT_EQ(answer_script(4, Json()), R"(window.__TQ_REPLY__("{\"id\":4,\"answer\":null}");)");
-    EXPECT_EQ(error_script(5, "bad"), R"(window.__TQ_REPLY__("{\"id\":5,\"error\":\"bad\"}");)");
+// A reply is a JSON text handed to the page as data: the script that
+// carries it is the same for every reply.
+TEST(BridgeMessages, RepliesAreJsonTextsOutsideTheScript) {
+    EXPECT_EQ(answer_reply(3, Json("ok")), R"({"id":3,"answer":"ok"})");
+    EXPECT_EQ(answer_reply(4, Json()), R"({"id":4,"answer":null})");
+    EXPECT_EQ(error_reply(5, "bad"), R"({"id":5,"error":"bad"})");
+    EXPECT_EQ(std::string(reply_call), "window.__TQ_REPLY__(reply);");
 }
 
-TEST(BridgeMessages, TextThatLooksLikeCodeStaysInsideTheLiteral) {
-    const auto script = error_script(1, "\");alert(1);//\n\u2028</script>\\");
-    EXPECT_EQ(script, R"(window.__TQ_REPLY__("{\"id\":1,\"error\":\"\\\");alert(1);//\\n\\u2028</script>\\\\\"}");)");
+TEST(BridgeMessages, TextThatLooksLikeCodeStaysData) {
+    const std::string text = "\");alert(1);//\n\u2028</script>\\";
+    const std::string reply = error_reply(1, text);
+    EXPECT_EQ(reply, "{\"id\":1,\"error\":\"\\\");alert(1);//\\n\u2028</script>\\\\\"}");
+    EXPECT_EQ(parse_json(reply)["error"], text);
 }
 
 TEST(BridgeMessages, TextThatIsNotUtf8IsReplacedNotLost) {
-    EXPECT_EQ(answer_script(2, Json("a\xff")), R"(window.__TQ_REPLY__("{\"id\":2,\"answer\":\"a\\ufffd\"}");)");
+    EXPECT_EQ(answer_reply(2, Json("a\xff")), "{\"id\":2,\"answer\":\"a\xef\xbf\xbd\"}");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/failure.hpp"
 #include "support/test_services.hpp"
@@ -160,6 +163,43 @@ TEST_F(TextCipherTest, MalformedInputEndsTheCommand) {
     EXPECT_THROW((void)decrypt_text("k", s.ciphertext, iv, "z" + s.tag.substr(1), 6), CommandFailure);
     // A wrong length also ends the command when the tag is wrong.
     EXPECT_THROW((void)decrypt_text("other", s.ciphertext, iv, s.tag, 7), CommandFailure);
+}
+
+// A vault's ciphertext is written and read a piece at a time: the pieces
+// make the text an independent decryption reads, and the text decrypts
+// from pieces of any even length that make up exactly its length.
+TEST_F(TextCipherTest, CiphertextsComeAndGoInPieces) {
+    std::string plaintext;
+    for (int n = 0; plaintext.size() < 100000; ++n) plaintext += "entry " + std::to_string(n) + " \xc3\xa9\n";
+    std::vector<std::string> written;
+    EncryptionFields fields =
+        encrypt_text_in_pieces(random, "k", plaintext, [&written](std::string_view hex) { written.emplace_back(hex); });
+    EXPECT_GT(written.size(), 1u);
+    std::string hex;
+    for (const std::string& piece : written) hex += piece;
+    const EncryptedText sealed{hex, fields.initialisation_text, fields.tag, fields.length};
+    EXPECT_EQ(independent_decrypt("k", sealed), plaintext);
+
+    const auto decrypt_from = [&](std::vector<std::size_t> sizes) {
+        std::size_t at = 0;
+        std::size_t next = 0;
+        return decrypt_text_in_pieces(
+            "k", hex.size(),
+            [&]() -> std::string_view {
+                const std::size_t size = next < sizes.size() ? sizes[next++] : hex.size() - at;
+                const std::string_view piece = std::string_view(hex).substr(at, size);
+                at += piece.size();
+                return piece;
+            },
+            fields.initialisation_text, fields.tag, plaintext.size());
+    };
+    for (const auto& sizes : {std::vector<std::size_t>{2, 34, 65536}, std::vector<std::size_t>{hex.size()}}) {
+        const DecryptedText opened = decrypt_from(sizes);
+        EXPECT_TRUE(opened.tag_matched);
+        EXPECT_EQ(opened.text, plaintext);
+    }
+    EXPECT_THROW((void)decrypt_from({3}), CommandFailure);
+    EXPECT_THROW((void)decrypt_from({hex.size() - 2, 0}), CommandFailure);
 }
 
 TEST_F(TextCipherTest, PlaintextThatIsNotUtf8EndsTheCommand) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/decimal_text.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
@@ -276,6 +278,27 @@ TEST_F(VaultFileTest, WrongOrChangedVaultGivesIncorrect) {
     write_whole_file(credentials_path(),
                      R"({"data":")" + flip_first(string_member(parse_json(credentials_before), "data")) + "\"}");
     EXPECT_EQ(read_vault(vault_key, secure_key, context()).text, "incorrect");
+}
+
+// A write lays credentials.json down as {"data":"HEX"}, which a read takes
+// in pieces; the same JSON in any other layout is read whole and opens
+// alike.
+TEST_F(VaultFileTest, CredentialsLaidDownOtherwiseOpenAlike) {
+    const std::string record = R"({"notes":[{"secure":"1","t":"x"},{"secure":"0"}]})";
+    write_vault(vault_key, secure_key, record, context());
+    const std::string hex = string_member(parse_json(credentials_text()), "data");
+    char escaped_first[8];
+    std::snprintf(escaped_first, sizeof escaped_first, "\\u%04x", static_cast<unsigned>(hex.front()));
+    const std::string layouts[] = {
+        R"( {"data":")" + hex + R"("} )",
+        std::string(R"({"data":")") + escaped_first + hex.substr(1) + R"("})",
+        R"({"data":")" + hex + R"(","more":"x"})",
+        R"({"more":"x","data":")" + hex + R"("})",
+    };
+    for (const std::string& layout : layouts) {
+        write_whole_file(credentials_path(), layout);
+        EXPECT_EQ(read_vault(vault_key, secure_key, context()).text, record) << layout;
+    }
 }
 
 struct DamageCase {
