@@ -49,7 +49,7 @@ void check_icons_lookup(benchmark::State& state, const std::string& name) {
 void check_icons_changed_bank(benchmark::State& state) {
     BankFolder folder;
     tq::Context context(folder.root(), tq::system_services());
-    const std::string bank = tq::read_file_finishing_replacement(folder.bank());
+    const std::string bank = tq::read_record(folder.bank());
     bool with_blank = false;
     for (auto _ : state) {
         state.PauseTiming();

@@ -38,7 +38,7 @@ const std::string& record_text() {
 }
 
 void ReadWithJsonText(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(tq::parse_json(record_text()));
+    for (auto _ : state) benchmark::DoNotOptimize(tq::read_json_text(record_text()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record_text().size()));
 }
 
@@ -101,7 +101,7 @@ std::string many_keys_text(std::int64_t count) {
 
 void ReadManyKeys(benchmark::State& state) {
     const std::string text = many_keys_text(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(tq::parse_json(text));
+    for (auto _ : state) benchmark::DoNotOptimize(tq::read_json_text(text));
     state.SetComplexityN(state.range(0));
 }
 

@@ -103,14 +103,14 @@ BENCHMARK(BM_DriverPageCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ParseCallLine(benchmark::State& state) {
     const std::string& line = call_line();
-    for (auto _ : state) benchmark::DoNotOptimize(tq::parse_json(line));
+    for (auto _ : state) benchmark::DoNotOptimize(tq::read_json_text(line));
     set_bytes(state);
 }
 BENCHMARK(BM_ParseCallLine)->Unit(benchmark::kMillisecond);
 
 #ifdef TQ_BENCH_BRIDGE
 void BM_ParseBridgeMessage(benchmark::State& state) {
-    const tq::Json call = tq::parse_json(call_line());
+    const tq::Json call = tq::read_json_text(call_line());
     const std::string message =
         tq::compact(tq::Json{{"id", 1}, {"call", "invoke"}, {"payload", tq::compact(call)}});
     for (auto _ : state) benchmark::DoNotOptimize(tq::parse_bridge_message(message));

@@ -109,7 +109,7 @@ const std::string& record_text() {
     return text;
 }
 
-Json large_record() { return tq::parse_json(record_text()); }
+Json large_record() { return tq::read_json_text(record_text()); }
 
 // What each per-item encryption takes as its plaintext: a login's list of
 // eight field values or a secure item.
@@ -151,8 +151,8 @@ public:
 
     // The stored record as the last write left it.
     [[nodiscard]] std::string stored_record() const {
-        const Json profile = tq::parse_json(tq::read_file_finishing_replacement(settings() / "profile.json"));
-        const Json file = tq::parse_json(tq::read_file_finishing_replacement(settings() / "credentials.json"));
+        const Json profile = tq::read_json_text(tq::read_record(settings() / "profile.json"));
+        const Json file = tq::read_json_text(tq::read_record(settings() / "credentials.json"));
         return tq::decrypt_text(vault_key, file["data"].get<std::string>(), profile["iv"].get<std::string>(),
                                 profile["tag"].get<std::string>(), profile["len"].get<std::uint64_t>())
             .text;
@@ -244,15 +244,15 @@ void BM_WriteJson(benchmark::State& state) {
     const std::vector<Json> pieces = sealed_pieces();
     BenchAccount account;
     tq::write_vault(vault_key, secure_key, record_text(), account.context());
-    const Json stored = tq::parse_json(account.stored_record());
-    const Json file = tq::parse_json(tq::read_file_finishing_replacement(account.settings() / "credentials.json"));
-    const std::string profile = tq::read_file_finishing_replacement(account.settings() / "profile.json");
+    const Json stored = tq::read_json_text(account.stored_record());
+    const Json file = tq::read_json_text(tq::read_record(account.settings() / "credentials.json"));
+    const std::string profile = tq::read_record(account.settings() / "profile.json");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tq::parse_json(record_text()));
+        benchmark::DoNotOptimize(tq::read_json_text(record_text()));
         for (const Json& piece : pieces) benchmark::DoNotOptimize(tq::compact(piece));
         benchmark::DoNotOptimize(tq::compact(stored));
         benchmark::DoNotOptimize(tq::compact(file));
-        benchmark::DoNotOptimize(tq::compact(tq::parse_json(profile)));
+        benchmark::DoNotOptimize(tq::compact(tq::read_json_text(profile)));
     }
 }
 BENCHMARK(BM_WriteJson)->Unit(benchmark::kMillisecond);
@@ -265,14 +265,14 @@ void BM_ReadJson(benchmark::State& state) {
     BenchAccount account;
     tq::write_vault(vault_key, secure_key, record_text(), account.context());
     const std::string stored = account.stored_record();
-    const std::string file = tq::read_file_finishing_replacement(account.settings() / "credentials.json");
-    const std::string profile = tq::read_file_finishing_replacement(account.settings() / "profile.json");
+    const std::string file = tq::read_record(account.settings() / "credentials.json");
+    const std::string profile = tq::read_record(account.settings() / "profile.json");
     const Json opened = large_record();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tq::parse_json(file));
-        benchmark::DoNotOptimize(tq::parse_json(profile));
-        benchmark::DoNotOptimize(tq::parse_json(stored));
-        for (const std::string& text : piece_texts) benchmark::DoNotOptimize(tq::parse_json(text));
+        benchmark::DoNotOptimize(tq::read_json_text(file));
+        benchmark::DoNotOptimize(tq::read_json_text(profile));
+        benchmark::DoNotOptimize(tq::read_json_text(stored));
+        for (const std::string& text : piece_texts) benchmark::DoNotOptimize(tq::read_json_text(text));
         benchmark::DoNotOptimize(tq::compact(opened));
     }
 }
@@ -282,11 +282,11 @@ BENCHMARK(BM_ReadJson)->Unit(benchmark::kMillisecond);
 void BM_WriteFiles(benchmark::State& state) {
     BenchAccount account;
     tq::write_vault(vault_key, secure_key, record_text(), account.context());
-    const std::string credentials = tq::read_file_finishing_replacement(account.settings() / "credentials.json");
-    const std::string profile = tq::read_file_finishing_replacement(account.settings() / "profile.json");
+    const std::string credentials = tq::read_record(account.settings() / "credentials.json");
+    const std::string profile = tq::read_record(account.settings() / "profile.json");
     for (auto _ : state) {
-        tq::replace_record_atomically(account.settings() / "credentials.json", credentials);
-        tq::replace_record_atomically(account.settings() / "profile.json", profile);
+        tq::replace_record(account.settings() / "credentials.json", credentials);
+        tq::replace_record(account.settings() / "profile.json", profile);
     }
     state.counters["credentials_bytes"] = static_cast<double>(credentials.size());
 }
@@ -297,8 +297,8 @@ void BM_ReadFiles(benchmark::State& state) {
     BenchAccount account;
     tq::write_vault(vault_key, secure_key, record_text(), account.context());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tq::read_file_finishing_replacement(account.settings() / "credentials.json"));
-        benchmark::DoNotOptimize(tq::read_file_finishing_replacement(account.settings() / "profile.json"));
+        benchmark::DoNotOptimize(tq::read_record(account.settings() / "credentials.json"));
+        benchmark::DoNotOptimize(tq::read_record(account.settings() / "profile.json"));
     }
 }
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);

@@ -46,7 +46,7 @@ ReplyChannel recording_channel(const std::shared_ptr<Outcome>& outcome, std::fun
 Json call_of(const std::string& line) {
     Json call;
     try {
-        call = parse_json(line);
+        call = read_json_text(line);
     } catch (const CommandFailure&) {
         return Json();
     }

@@ -121,7 +121,7 @@ struct stat followed_status(const fs::path& path) {
 std::string read_counted_file(ArchiveBudget& budget, const PendingEntry& pending, const struct stat& status) {
     const auto size_on_disk = static_cast<std::uint64_t>(status.st_size);
     budget.check_room(pending.archive_name, size_on_disk, size_on_disk);
-    std::string data = read_file_finishing_replacement(pending.disk_path);
+    std::string data = read_record(pending.disk_path);
     budget.count_bytes(pending.archive_name, data.size(), data.size());
     return data;
 }

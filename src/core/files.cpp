@@ -117,7 +117,7 @@ void sync_folder(const std::filesystem::path& folder) {
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail("folder sync failed");
 }
 
-std::string read_file_untouched(const std::filesystem::path& path) {
+std::string read_outside_file(const std::filesystem::path& path) {
     return read_to_end(open_for_reading(path, 0), path, std::string().max_size());
 }
 
@@ -128,11 +128,11 @@ std::string read_regular_file(const std::filesystem::path& path, std::size_t lim
     return read_to_end(file, path, limit);
 }
 
-std::string read_file_finishing_replacement(const std::filesystem::path& path) {
+std::string read_record(const std::filesystem::path& path) {
     // No reader ever sees half of a committed pair: a record read and then
     // written back whole would otherwise undo the other half.
     finish_interrupted_replacement(folder_of(path));
-    return read_file_untouched(path);
+    return read_outside_file(path);
 }
 
 FileReader::FileReader(const std::filesystem::path& path) : fd_(-1), length_(0) {
@@ -154,12 +154,12 @@ std::string_view FileReader::read(std::size_t count) {
     return piece_;
 }
 
-void replace_record_atomically(const std::filesystem::path& path, std::string_view bytes) {
+void replace_record(const std::filesystem::path& path, std::string_view bytes) {
     finish_interrupted_replacement(folder_of(path));
-    replace_outside_file_atomically(path, bytes);
+    replace_outside_file(path, bytes);
 }
 
-void replace_outside_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+void replace_outside_file(const std::filesystem::path& path, std::string_view bytes) {
     TemporaryFile temporary = write_temporary_beside(path, whole(bytes));
     fault_checked_rename(temporary.path(), path);
     temporary.release();
@@ -207,7 +207,7 @@ void replace_files_together(const std::filesystem::path& folder, std::span<const
 void finish_interrupted_replacement(const std::filesystem::path& folder) {
     if (!has_interrupted_replacement(folder)) return;
     const std::filesystem::path list = folder / replacement_list_name;
-    for (const Json& rename : parse_json(read_file_untouched(list))) {
+    for (const Json& rename : read_json_text(read_outside_file(list))) {
         const std::string& from = rename.at(0).get_ref<const std::string&>();
         const std::string& to = rename.at(1).get_ref<const std::string&>();
         require_plain_name(from);
@@ -262,12 +262,12 @@ void create_folder_if_missing(const std::filesystem::path& path) {
     if (is_missing(path)) create_folder(path);
 }
 
-void create_file_if_missing(const std::filesystem::path& path, std::string_view bytes) {
-    if (is_missing(path)) replace_record_atomically(path, bytes);
+void create_record_if_missing(const std::filesystem::path& path, std::string_view bytes) {
+    if (is_missing(path)) replace_record(path, bytes);
 }
 
-std::string read_utf8_file(const std::filesystem::path& path) {
-    std::string text = read_file_finishing_replacement(path);
+std::string read_utf8_record(const std::filesystem::path& path) {
+    std::string text = read_record(path);
     if (!is_utf8(text)) fail("not UTF-8: " + path.string());
     return text;
 }

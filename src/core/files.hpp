@@ -15,9 +15,16 @@
 
 namespace tq {
 
+// Two words name every whole-file read and replacement. A record is a file
+// of the data folder: reading or replacing it first finishes a replacement
+// of several files that a crash cut short in its folder, so a record is
+// never half of a committed pair. An outside file is anything else (a file
+// the page picked, a key file on a stick): it is read or replaced at its
+// path alone, and nothing else in its folder is touched.
+
 // The whole content of a file as it stands, changing nothing: for files
 // outside the data folder's records (a file the page picked).
-[[nodiscard]] std::string read_file_untouched(const std::filesystem::path& path);
+[[nodiscard]] std::string read_outside_file(const std::filesystem::path& path);
 
 // The whole content of a regular file of at most limit bytes, as it stands,
 // for files a stranger may have placed (a key file on a removable drive).
@@ -28,11 +35,11 @@ namespace tq {
 // The whole content of a file; fails when it cannot be opened or read.
 // A replacement of several files in its folder that a crash cut short is
 // finished first, so the file is never half of a committed pair.
-[[nodiscard]] std::string read_file_finishing_replacement(const std::filesystem::path& path);
+[[nodiscard]] std::string read_record(const std::filesystem::path& path);
 
 // A record read from its start a piece at a time, for a file too large to
 // hold whole beside what is made of it (a vault's ciphertext). As with
-// read_file_finishing_replacement, an interrupted replacement of several
+// read_record, an interrupted replacement of several
 // files in its folder is finished first.
 class FileReader {
 public:
@@ -62,13 +69,13 @@ inline constexpr std::string_view temporary_marker = ".tmp-";
 // a temporary file in the same folder is written and synced, then renamed
 // over the old one, and the folder is synced. On failure the old file stays
 // and the temporary file is removed. The new file is private.
-void replace_record_atomically(const std::filesystem::path& path, std::string_view bytes);
+void replace_record(const std::filesystem::path& path, std::string_view bytes);
 
 // The same for a file outside the data folder (a key file on a removable
 // drive), except that no replacement of several files is finished in its
 // folder: this program never leaves one there, so a list found there is a
 // stranger's.
-void replace_outside_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+void replace_outside_file(const std::filesystem::path& path, std::string_view bytes);
 
 // The same for a file that a writer produces by its path (an archive
 // writer opens it itself): write gets the path of a new empty private
@@ -140,11 +147,11 @@ void create_folder_if_missing(const std::filesystem::path& path);
 // Creates the file with the given bytes when nothing at all exists at the
 // path; whatever exists there is left exactly as it is. The file appears
 // whole or not at all.
-void create_file_if_missing(const std::filesystem::path& path, std::string_view bytes);
+void create_record_if_missing(const std::filesystem::path& path, std::string_view bytes);
 
 // A file's whole content, to be answered to a page as text; fails when the
 // file cannot be read or is not UTF-8.
-[[nodiscard]] std::string read_utf8_file(const std::filesystem::path& path);
+[[nodiscard]] std::string read_utf8_record(const std::filesystem::path& path);
 
 // The paths of every entry of a folder, in the order the file system lists
 // them; fails when the folder cannot be listed.

@@ -823,8 +823,6 @@ void append_value(std::string& text, const Json& value, InvalidUtf8 invalid) {
 
 }  // namespace
 
-Json parse_json(std::string_view text) { return read_json_text(text); }
-
 void append_compact(std::string& text, const Json& value) { append_value(text, value, InvalidUtf8::refused); }
 
 std::string compact(const Json& value, InvalidUtf8 invalid) {
@@ -834,8 +832,8 @@ std::string compact(const Json& value, InvalidUtf8 invalid) {
     return text;
 }
 
-Json parse_object(std::string_view text) {
-    Json value = parse_json(text);
+Json read_json_object(std::string_view text) {
+    Json value = read_json_text(text);
     if (!value.is_object()) fail("not a JSON object");
     return value;
 }

@@ -60,13 +60,8 @@ void read_json_string(std::string_view value, std::string& text);
 // they stand: printable ASCII other than the quote and the backslash.
 [[nodiscard]] std::size_t plain_json_text_length(std::string_view text);
 
-// Parses one JSON value; white space around it is allowed, anything else
-// (including a NUL byte, text that is not UTF-8, an integer beyond 64 bits,
-// or nesting deeper than deepest_json_nesting) ends the command.
-[[nodiscard]] Json parse_json(std::string_view text);
-
 // Parses a record that keys are set in: a JSON object, else it fails.
-[[nodiscard]] Json parse_object(std::string_view text);
+[[nodiscard]] Json read_json_object(std::string_view text);
 
 // What the writer does with a text that is not UTF-8: end the command, or,
 // for a line that only shows what came (the headless driver's), write

@@ -14,7 +14,7 @@ namespace tq {
 // Every record keeps its keys in insertion order.
 using Json = nlohmann::ordered_json;
 
-// The deepest nesting of arrays and objects that parse_json takes. Writing,
+// The deepest nesting of arrays and objects that read_json_text takes. Writing,
 // copying and comparing a value recurse once per level, so a text nested a
 // few hundred thousand levels deep would overflow a thread's stack.
 inline constexpr std::size_t deepest_json_nesting = 128;

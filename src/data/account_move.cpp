@@ -45,7 +45,7 @@ struct MoveRecord {
 void write_move_record(const fs::path& path, const MoveRecord& record) {
     Json moved = Json::array();
     for (const fs::path& entry : record.moved) moved.push_back(entry.generic_string());
-    replace_record_atomically(path, compact(Json{{"from", record.from}, {"moved", moved}}));
+    replace_record(path, compact(Json{{"from", record.from}, {"moved", moved}}));
 }
 
 // A path of plain names, one for each step; anything else fails, so that
@@ -61,7 +61,7 @@ fs::path plain_steps(const std::string& text) {
 }
 
 MoveRecord read_move_record(const fs::path& path) {
-    const Json record = parse_json(read_file_finishing_replacement(path));
+    const Json record = read_json_text(read_record(path));
     MoveRecord read{.from = string_member(record, "from"), .moved = {}};
     require_plain_name(read.from);
     const Json& moved = member(record, "moved");
@@ -162,7 +162,7 @@ void move_profile_to_account(Context& context, const fs::path& unpacked, const s
     const fs::path list_path = here.resolve(profile_list_from_root);
     const std::string current_id = current_account_id(here);
     const fs::path account = here.resolve(accounts_from_root + current_id);
-    Json list = parse_json(read_file_finishing_replacement(list_path));
+    Json list = read_json_text(read_record(list_path));
     const Json new_list = relabelled_profile_list(list, current_id, id, profile);
     const MoveFolders folders(here.resolve(accounts_from_root + id));
     // What an earlier move into the folder left is settled first, as a

@@ -59,10 +59,10 @@ std::array<DefaultRecord, 4> account_default_records(const std::string& id, cons
     return {{
         {profile_file_name, default_profile_settings(id, label, random)},
         {credentials_file_name,
-         parse_json(R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],)"
+         read_json_text(R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],)"
                     R"("passCard":[]},"notes":[]})")},
         {"temp.json", Json::object()},
-        {"imageBank.json", parse_json(R"({"images":[]})")},
+        {"imageBank.json", read_json_text(R"({"images":[]})")},
     }};
 }
 
@@ -70,7 +70,7 @@ void write_account_defaults(Context& context) {
     const WorkingDirectory& here = context.working_directory;
     for (const char* folder : {account_data_from_root, settings_folder_from_root, backup_folder_from_root})
         create_folder_if_missing(here.resolve(folder));
-    const Json profile_list = parse_json(read_file_finishing_replacement(here.resolve(profile_list_from_root)));
+    const Json profile_list = read_json_text(read_record(here.resolve(profile_list_from_root)));
     const std::string id = current_account_id(here);
     const auto defaults = account_default_records(id, profile_label(profile_list, id), *context.services.random);
     // Only a list an earlier version stored can give a profile one that no
@@ -79,7 +79,7 @@ void write_account_defaults(Context& context) {
     if (is_missing(here.resolve(profile_settings_from_root)) && compact(profile.record).size() > largest_profile_record)
         fail("the profile would not fit a back-up");
     for (const auto& [file_name, record] : defaults)
-        create_file_if_missing(here.resolve(std::string(settings_folder_from_root) + file_name), compact(record));
+        create_record_if_missing(here.resolve(std::string(settings_folder_from_root) + file_name), compact(record));
 }
 
 }  // namespace tq

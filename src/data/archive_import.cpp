@@ -25,7 +25,7 @@ constexpr std::size_t recovery_slots = 5;
 std::optional<Json> accepted_profile(const fs::path& unpacked) {
     for (const char* name : {profile_file_name, credentials_file_name, "temp.json", "imageBank.json"})
         if (is_missing(unpacked / name)) return std::nullopt;
-    Json profile = parse_json(read_file_finishing_replacement(unpacked / profile_file_name));
+    Json profile = read_json_text(read_record(unpacked / profile_file_name));
     const Json& account = key_or_null(profile, "account");
     if (account.is_boolean() && !account.get<bool>()) return std::nullopt;
     const Json& id = key_or_null(profile, "id");

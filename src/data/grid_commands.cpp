@@ -28,13 +28,13 @@ NewGrid read_grid_export(const Json& grid_export) {
 // plain record there is nothing for it to keep opening, and its first step
 // could not open that record.
 void save_first_grid(Json& profile, const NewGrid& grid, Context& context) {
-    replace_record_atomically(context.working_directory.resolve(settings_folder_from_root + grid.file_name), grid.images);
+    replace_record(context.working_directory.resolve(settings_folder_from_root + grid.file_name), grid.images);
     ordered_set(profile, "account", true);
     ordered_set(profile, "config", true);
     ordered_set(profile, "grid", grid.size);
     ordered_set(profile, "hardware_key", grid.hardware_key);
     ordered_set(profile, "set_new_pass", false);
-    replace_record_atomically(context.working_directory.resolve(profile_settings_from_root), compact(profile));
+    replace_record(context.working_directory.resolve(profile_settings_from_root), compact(profile));
 }
 
 // The settings profile keeps the old grid, masks and key flag, which the
@@ -44,29 +44,29 @@ void save_replacement_grid(Json& profile, const NewGrid& grid, Context& context)
     const auto switch_folder = context.working_directory.resolve(switch_folder_from_root);
     remove_tree(switch_folder);
     create_folder(switch_folder);
-    replace_record_atomically(switch_folder / grid.file_name, grid.images);
+    replace_record(switch_folder / grid.file_name, grid.images);
     ordered_set(profile, "config", true);
     ordered_set(profile, "set", true);
     ordered_set(profile, "set_new_pass", true);
-    replace_record_atomically(context.working_directory.resolve(profile_settings_from_root), compact(profile));
+    replace_record(context.working_directory.resolve(profile_settings_from_root), compact(profile));
     ordered_set(profile, "grid", grid.size);
     ordered_set(profile, "mask_one", "0");
     ordered_set(profile, "mask_two", "0");
     ordered_set(profile, "hardware_key", grid.hardware_key);
-    replace_record_atomically(switch_folder / profile_file_name, compact(profile));
+    replace_record(switch_folder / profile_file_name, compact(profile));
 }
 
 }  // namespace
 
 std::string matrix_import(const std::string& folder, Context& context) {
     const std::string prefix = named_settings_from_root(folder);
-    const Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(prefix + profile_file_name)));
-    return read_utf8_file(context.working_directory.resolve(prefix + grid_file_name(key_or_null(profile, "grid"))));
+    const Json profile = read_json_text(read_record(context.working_directory.resolve(prefix + profile_file_name)));
+    return read_utf8_record(context.working_directory.resolve(prefix + grid_file_name(key_or_null(profile, "grid"))));
 }
 
 std::string profile_export_image(const std::string& grid_export, Context& context) {
-    const Json request = parse_json(grid_export);
-    Json profile = parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+    const Json request = read_json_text(grid_export);
+    Json profile = read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
     const Json& flag = key_or_null(profile, "set_new_pass");
     if (!flag.is_boolean()) return "fail";
     const bool change_in_progress = is_true(flag);

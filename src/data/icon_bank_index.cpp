@@ -35,7 +35,7 @@ const std::string* IconBankIndex::find(const std::string& name) const {
 
 std::shared_ptr<const IconBankIndex> icon_bank_index(std::string text, TextKeyedCache& cache) {
     return cache.value_of<IconBankIndex>(std::move(text),
-                                         [](const std::string& bank) { return IconBankIndex(parse_json(bank)); });
+                                         [](const std::string& bank) { return IconBankIndex(read_json_text(bank)); });
 }
 
 }  // namespace tq

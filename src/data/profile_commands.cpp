@@ -27,7 +27,7 @@ struct RenamedRecord {
 std::optional<RenamedRecord> renamed_record(const Json& entry, Context& context) {
     auto path = context.working_directory.resolve(account_profile_path(string_member(entry, "id")));
     if (is_missing(path)) return std::nullopt;
-    Json record = parse_json(read_file_finishing_replacement(path));
+    Json record = read_json_text(read_record(path));
     if (!record.is_object() && !record.is_null()) fail("profile record is not an object");
     ordered_set(record, "name", key_or_null(entry, "name"));
     ordered_set(record, "image", key_or_null(entry, "image"));
@@ -47,7 +47,7 @@ struct ListChange {
 ListChange read_list_change(const std::string& list, Context& context) {
     ListChange change;
     try {
-        const Json parsed = parse_json(list);
+        const Json parsed = read_json_text(list);
         const Json& accounts = member(parsed, "accounts");
         if (!accounts.is_array()) fail("accounts is not a list");
         for (const Json& entry : accounts)
@@ -67,7 +67,7 @@ ListChange read_list_change(const std::string& list, Context& context) {
 }  // namespace
 
 std::string load_profile(Context& context) {
-    return read_utf8_file(context.working_directory.resolve(profile_list_path));
+    return read_utf8_record(context.working_directory.resolve(profile_list_path));
 }
 
 std::string change_profile(const std::string& list, Context& context) {
@@ -77,8 +77,8 @@ std::string change_profile(const std::string& list, Context& context) {
     if (!change.fits_backups) fail("a profile would not fit a back-up");
     // Otherwise the list is stored as the chooser sent it, before whatever
     // fails in it is raised.
-    replace_record_atomically(context.working_directory.resolve(profile_list_path), list);
-    for (const auto& [path, text] : change.records) replace_record_atomically(path, text);
+    replace_record(context.working_directory.resolve(profile_list_path), list);
+    for (const auto& [path, text] : change.records) replace_record(path, text);
     if (change.stop) std::rethrow_exception(change.stop);
     return "success";
 }

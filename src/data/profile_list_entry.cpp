@@ -24,7 +24,7 @@ bool names_account(const Json& accounts, const std::string& id) {
 
 std::optional<Json> listed_accounts(const std::filesystem::path& list_path) {
     try {
-        Json accounts = key_or_null(parse_json(read_file_finishing_replacement(list_path)), "accounts");
+        Json accounts = key_or_null(read_json_text(read_record(list_path)), "accounts");
         if (accounts.is_array()) return accounts;
     } catch (const CommandFailure&) {
     }

@@ -43,7 +43,7 @@ std::vector<std::string> account_folder_names(const std::filesystem::path& accou
 Json entry_from_folder(const std::string& name, Context& context) {
     const auto path = context.working_directory.resolve(account_profile_path(name));
     if (is_missing(path)) return nullptr;
-    const Json record = parse_json(read_file_finishing_replacement(path));
+    const Json record = read_json_text(read_record(path));
     Json entry = Json::object();
     entry["name"] = key_or_null(record, "name");
     entry["image"] = key_or_null(record, "image");
@@ -55,7 +55,7 @@ Json entry_from_folder(const std::string& name, Context& context) {
 
 std::string recover_profile(Context& context) {
     const auto list_path = context.working_directory.resolve(profile_list_path);
-    Json list = parse_json(read_file_finishing_replacement(list_path));
+    Json list = read_json_text(read_record(list_path));
     if (!key_or_null(list, "accounts").is_array()) fail("accounts is not a list");
     Json& accounts = list["accounts"];
     const std::vector<std::string> ids = collect_account_ids(accounts);
@@ -67,7 +67,7 @@ std::string recover_profile(Context& context) {
         added = true;
     }
     if (!added) return "fail";
-    replace_record_atomically(list_path, compact(list));
+    replace_record(list_path, compact(list));
     return "success";
 }
 

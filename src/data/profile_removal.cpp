@@ -66,7 +66,7 @@ std::string remove_profile_data(Context& context, const Json& new_list) {
     create_folder(folders.mark);
     sync_folder(folders.account);
     try {
-        replace_record_atomically(list_path, compact(new_list));
+        replace_record(list_path, compact(new_list));
     } catch (...) {
         // The list may have changed before the failure (a sync after its
         // rename): the list on disk decides, as at the next start.
@@ -81,7 +81,7 @@ std::string remove_profile_data(Context& context, const Json& new_list) {
 
 std::string erase(Context& context) {
     const WorkingDirectory& here = context.working_directory;
-    Json list = parse_json(read_file_finishing_replacement(here.resolve(profile_list_from_root)));
+    Json list = read_json_text(read_record(here.resolve(profile_list_from_root)));
     Json& accounts = account_entries(list);
     if (const auto index = first_account_entry(accounts, current_account_id(here))) accounts.erase(*index);
     return remove_profile_data(context, list);

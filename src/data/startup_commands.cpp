@@ -35,7 +35,7 @@ std::string root_set(Storage& storage, Context& context) {
     }
     create_folder_if_missing(here.resolve(index_root_from_base));
     here.move_to(into_index_root);
-    create_file_if_missing(here.resolve(site_icon_bank_from_index_root), site_icon_bank_text());
+    create_record_if_missing(here.resolve(site_icon_bank_from_index_root), site_icon_bank_text());
     return "set";
 }
 
@@ -48,7 +48,7 @@ std::string initial_startup_profile(Context& context) {
     // every marked account, which the profile chooser's repair can still
     // bring back.
     const bool list_stood = !is_missing(list_path);
-    create_file_if_missing(list_path, R"({"accounts":[]})");
+    create_record_if_missing(list_path, R"({"accounts":[]})");
     remove_leftover_temporaries(here.resolve(base_data_from_index_root));
     // Every start passes here before a profile can be entered: an erase or
     // a move that a crash cut short is settled by the list it left.
@@ -67,7 +67,7 @@ std::string initial_startup(Context& context) {
     // Read once: the back-up only reads the settings folder, and no other
     // command that touches the data folder runs meanwhile.
     const Json profile =
-        parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+        read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
     if (!flag(profile, "account")) return "new";
     write_automatic_backup(context);
     return flag(profile, "config") ? "old" : "eps";

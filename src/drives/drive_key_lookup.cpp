@@ -10,7 +10,7 @@ namespace tq {
 DriveKey look_up_drive_key(const std::string& folder, Context& context) {
     require_settings_folder(folder);
     const auto profile_path = context.working_directory.resolve(settings_profile_from_root(folder));
-    Json profile = parse_json(read_file_finishing_replacement(profile_path));
+    Json profile = read_json_text(read_record(profile_path));
     if (!requires_drive_key(profile)) return {};
     // Only the current grid of an open change needs the key it was sealed
     // with; the replacement grid and every settled profile take a pending
@@ -23,7 +23,7 @@ DriveKey look_up_drive_key(const std::string& folder, Context& context) {
     // The label tells a later clone whether the drive at that letter is
     // still this one.
     ordered_set(profile, "usb_label", std::string(found->drive.label()));
-    replace_record_atomically(profile_path, compact(profile));
+    replace_record(profile_path, compact(profile));
     return {.outcome = DriveKeyOutcome::found, .key = Wiped<std::string>(string_member(found->entry, "key"))};
 }
 

@@ -37,7 +37,7 @@ std::string_view selected_line(const Json& line) {
 // picked.
 std::string update_selected_drives(const std::string& data, Context& context,
                                    const std::function<void(Json& entries)>& update) {
-    const Json selection = parse_json(data);
+    const Json selection = read_json_text(data);
     for (const Json& selected : selected_drives(selection)) {
         const std::string_view line = selected_line(selected);
         const auto drive = drive_showing(line.substr(0, 2), line.substr(2), drive_listing(context));
@@ -59,7 +59,7 @@ void copy_entries(const Json& source, Json& destination) {
 }
 
 Json settings_profile(const Context& context) {
-    return parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+    return read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
 }
 
 // The drive on which the last login found the key: the one at "usb_path",

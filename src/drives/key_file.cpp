@@ -9,7 +9,7 @@ namespace tq {
 
 std::filesystem::path key_file_path(const std::filesystem::path& drive_root) { return drive_root / key_file_suffix; }
 
-Json read_key_file(const std::filesystem::path& path) { return parse_json(read_regular_file(path, longest_key_file)); }
+Json read_key_file(const std::filesystem::path& path) { return read_json_text(read_regular_file(path, longest_key_file)); }
 
 bool is_key_file(const Json& value) { return key_or_null(value, "accounts").is_array(); }
 
@@ -28,7 +28,7 @@ void remove_entries_with_id(Json& entries, const std::function<std::string()>& i
 
 KeyFileUpdate open_key_file_update(const std::filesystem::path& drive_root) {
     auto path = key_file_path(drive_root);
-    if (is_missing(path)) replace_outside_file_atomically(path, R"({"accounts":[]})");
+    if (is_missing(path)) replace_outside_file(path, R"({"accounts":[]})");
     set_normal_attributes(path);
     Json content = read_key_file(path);
     if (!is_key_file(content)) fail("not a key file: " + path.string());
@@ -36,7 +36,7 @@ KeyFileUpdate open_key_file_update(const std::filesystem::path& drive_root) {
 }
 
 void finish_key_file_update(const KeyFileUpdate& update) {
-    replace_outside_file_atomically(update.path, compact(update.content));
+    replace_outside_file(update.path, compact(update.content));
     set_hidden_attributes(update.path);
 }
 

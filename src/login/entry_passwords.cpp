@@ -79,7 +79,7 @@ std::string mask_text(std::string_view text, std::string_view salt, std::string_
 }
 
 std::string entry_password(const std::string& request, std::string_view secret) {
-    const Json fields = parse_json(request);
+    const Json fields = read_json_text(request);
     const std::string& salt = string_member(fields, "salt");
     const std::string& complexity = string_member(fields, "complexity");
     const std::string& length_text = string_member(fields, "length");
@@ -94,7 +94,7 @@ std::string entry_password(const std::string& request, std::string_view secret) 
 
 std::string gen_mask(const std::string& data, Storage& storage, Context&) {
     const Wiped<std::string> secret(get_slot(generator_secret_slot, storage));
-    const Json request = parse_json(data);
+    const Json request = read_json_text(data);
     return mask_text(string_member(request, "pass"), string_member(request, "salt"), *secret);
 }
 

@@ -32,7 +32,7 @@ struct LoginRequest {
 };
 
 LoginRequest read_login_request(const std::string& text) {
-    const Json request = parse_json(text);
+    const Json request = read_json_text(text);
     LoginRequest parsed{.folder = string_member(request, "folder"), .entries = {}};
     require_settings_folder(parsed.folder);
     const Json& pass = member(request, "pass");
@@ -49,9 +49,9 @@ LoginRequest read_login_request(const std::string& text) {
 // replacement grid of a change its pending copy. The settings profile must
 // exist in either case.
 Json login_profile(const std::string& folder, const WorkingDirectory& here) {
-    std::string text = read_file_finishing_replacement(here.resolve(profile_settings_from_root));
-    if (folder == "switch") text = read_file_finishing_replacement(here.resolve(switch_profile_from_root));
-    return parse_json(text);
+    std::string text = read_record(here.resolve(profile_settings_from_root));
+    if (folder == "switch") text = read_record(here.resolve(switch_profile_from_root));
+    return read_json_text(text);
 }
 
 enum class LoginBranch { normal, first_login, current_grid_of_change, new_grid_of_change };
@@ -116,7 +116,7 @@ BranchInputs read_branch_inputs(const Json& profile, const std::string& folder, 
                         .current_hash_one_done = BigInteger(),
                         .current_hash_two_done = BigInteger()};
     if (inputs.branch == LoginBranch::first_login)
-        inputs.plain_vault = read_file_finishing_replacement(context.working_directory.resolve(credentials_from_root));
+        inputs.plain_vault = read_record(context.working_directory.resolve(credentials_from_root));
     if (inputs.branch == LoginBranch::new_grid_of_change) {
         const LoginStateReader current_grid_state(slots.login_state);
         inputs.current_hash_one_done = current_grid_state.hash("hash_one_done");

@@ -47,15 +47,15 @@ void close_change(Json& profile, const Json& pending, const BigInteger& mask_one
 
 std::string new_pass_gen(Context& context) {
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
-    std::string before = read_file_finishing_replacement(settings / profile_file_name);
-    Json profile = parse_object(before);
+    std::string before = read_record(settings / profile_file_name);
+    Json profile = read_json_object(before);
     // A commit cut off before its drives were rewritten left the key the
     // vault now goes with as a pending entry; the current grid of the new
     // change looks for it as the account's entry.
     if (!login_change_open(profile) && requires_drive_key(profile)) promote_pending_key(context);
     ordered_set(profile, "config", false);
     ordered_set(profile, "set_new_pass", true);
-    replace_record_atomically(settings / profile_file_name, compact(profile));
+    replace_record(settings / profile_file_name, compact(profile));
     return before;
 }
 
@@ -66,15 +66,15 @@ LoginChange prepare_login_change(const BigInteger& new_hash_one_done, const std:
     const BigInteger current_hash_one_done = state.hash("hash_one_done");
     const std::vector<BigInteger> full_chunk = state.full_chunk();
     const std::uint32_t piece_length = state.iterations();
-    Json profile = parse_object(read_file_finishing_replacement(here.resolve(profile_settings_from_root)));
+    Json profile = read_json_object(read_record(here.resolve(profile_settings_from_root)));
     const BigInteger unmasked = unmasked_second_password(current_hash_one_done, profile, full_chunk, piece_length);
     const BigInteger mask_two = state.hash("hash_two_done") ^ unmasked;
-    const Json pending = parse_json(read_file_finishing_replacement(here.resolve(switch_profile_from_root)));
+    const Json pending = read_json_text(read_record(here.resolve(switch_profile_from_root)));
     LoginChange change;
     change.old_grid_name = grid_file_name(key_or_null(profile, "grid"));
     change.new_grid_name = grid_file_name(key_or_null(pending, "grid"));
     change.new_grid = compact(
-        parse_json(read_file_finishing_replacement(here.resolve(switch_folder_from_root + change.new_grid_name))));
+        read_json_text(read_record(here.resolve(switch_folder_from_root + change.new_grid_name))));
     close_change(profile, pending, current_hash_one_done ^ new_hash_one_done, mask_two);
     change.profile = compact(profile);
     change.requires_drive_key = requires_drive_key(profile);

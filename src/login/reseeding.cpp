@@ -98,7 +98,7 @@ void take_new_keys(Reseed& reseed, Storage& storage) {
 bool profile_holds_new_masks(const Reseed& reseed, Context& context) {
     try {
         const Json profile =
-            parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+            read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
         return key_or_null(profile, "mask_one") == reseed.new_masks["mask_one"];
     } catch (const CommandFailure&) {
         return false;
@@ -111,8 +111,8 @@ Reseed prepare_reseed(const std::string& user_data, std::string_view previous_se
                       Context& context) {
     const LoginMaterial material = LoginStateReader(login_state).material();
     Json profile =
-        parse_object(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
-    Json record = parse_json(user_data);
+        read_json_object(read_record(context.working_directory.resolve(profile_settings_from_root)));
+    Json record = read_json_text(user_data);
     Json& logins = stored_logins(record);
     std::deque<Wiped<std::string>> passwords;
     for_each_field_set(std::as_const(logins), [&](const Json& login, const std::string& suffix) {

@@ -56,7 +56,7 @@ std::vector<RemovableVolume> removable_volumes_from_lsblk(std::string_view outpu
     // Only the listing counts, not whether lsblk ended well: one that failed
     // has written nothing, and so lists no volume.
     if (output.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};
-    const Json listing = parse_json(output);
+    const Json listing = read_json_text(output);
     const Json& devices = member(listing, "blockdevices");
     if (!devices.is_array()) fail("lsblk gave no device list");
     std::vector<NamedVolume> found;

@@ -20,7 +20,7 @@ Json taken_member(Json& fields, const char* key) {
 std::optional<BridgeMessage> parse_bridge_message(std::string_view text) {
     Json envelope;
     try {
-        envelope = parse_json(text);
+        envelope = read_json_text(text);
     } catch (const CommandFailure&) {
         return std::nullopt;
     }

@@ -39,7 +39,7 @@ std::string read_file_bytes(const Json& arguments) {
     // A device or a pipe could be read forever; only regular files are.
     if (!fs::is_regular_file(path, error)) throw std::runtime_error("not a readable file: " + path.string());
     try {
-        return read_file_untouched(path);
+        return read_outside_file(path);
     } catch (...) {
         throw std::runtime_error("cannot read the file: " + path.string());
     }

@@ -79,7 +79,7 @@ std::string text_digest_hex(const EVP_MD* algorithm, std::string_view text) {
 }  // namespace
 
 std::string sha256_hex(std::string_view hash_input) {
-    const Json input = parse_json(hash_input);
+    const Json input = read_json_text(hash_input);
     Digest digest(sha256_algorithm());
     for (const Json& element : hash_elements(input)) {
         if (!element.is_string()) fail("sha256 input element is not a string");
@@ -89,7 +89,7 @@ std::string sha256_hex(std::string_view hash_input) {
 }
 
 std::string sha512_hex(std::string_view hash_input) {
-    const Json input = parse_json(hash_input);
+    const Json input = read_json_text(hash_input);
     Digest digest(sha512_algorithm());
     for (const Json& element : hash_elements(input)) {
         if (element.is_string()) {

@@ -12,7 +12,7 @@ Json open_sealed_json(std::string_view key_material, const std::string& cipherte
                       const std::string& initialisation_text, const std::string& tag, const std::string& length) {
     const DecryptedText opened =
         decrypt_text(key_material, ciphertext, initialisation_text, tag, parse_unsigned_decimal<std::uint64_t>(length));
-    return parse_json(opened.text);
+    return read_json_text(opened.text);
 }
 
 }  // namespace tq

@@ -25,7 +25,7 @@ namespace {
 // a profile refused only after credentials.json had been replaced would
 // leave a vault that its "iv" and "tag" no longer open.
 Json checked_profile(const std::string& profile_text, const Json& profile_fields) {
-    Json profile = parse_json(profile_text);
+    Json profile = read_json_text(profile_text);
     for (const auto& field : profile_fields.items()) ordered_set(profile, field.key(), field.value());
     const Json& counter = member(profile, "extensionVer");
     if (!counter.is_number_unsigned()) fail("extensionVer is not an unsigned integer");
@@ -112,7 +112,7 @@ std::optional<DecryptedText> decrypt_laid_down_vault(const std::filesystem::path
 DecryptedText decrypt_vault_file(const std::filesystem::path& path, std::string_view vault_key,
                                  const VaultFields& fields) {
     if (std::optional<DecryptedText> vault = decrypt_laid_down_vault(path, vault_key, fields)) return std::move(*vault);
-    const Json credentials = parse_json(read_file_finishing_replacement(path));
+    const Json credentials = read_json_text(read_record(path));
     return decrypt_text(vault_key, string_member(credentials, "data"), fields.initialisation_text, fields.tag,
                         fields.length);
 }
@@ -124,7 +124,7 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
     RandomSource& random = *context.services.random;
     const Wiped<std::string> stored(stored_record(record_text, secure_key, random));
     const auto settings = context.working_directory.resolve(settings_folder_from_root);
-    const Json profile = checked_profile(read_file_finishing_replacement(settings / profile_file_name), profile_fields);
+    const Json profile = checked_profile(read_record(settings / profile_file_name), profile_fields);
     // credentials.json goes to its temporary file around the ciphertext's
     // hex, a piece at a time as it is encrypted; the profile, written
     // next, takes the fields that encryption gave.
@@ -142,7 +142,7 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
 
 VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
     const Json profile =
-        parse_json(read_file_finishing_replacement(context.working_directory.resolve(profile_settings_from_root)));
+        read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
     DecryptedText vault =
         decrypt_vault_file(context.working_directory.resolve(credentials_from_root), vault_key, vault_fields(profile));
     if (!vault.tag_matched) return {false, "incorrect"};

@@ -40,7 +40,7 @@ TEST(DriverLines, LinesAreReadWholeAcrossBlocks) {
     std::istringstream lines(output.str());
     std::vector<std::string> sizes;
     for (std::string line; std::getline(lines, line);) {
-        const Json result = parse_json(line);
+        const Json result = read_json_text(line);
         sizes.push_back(result.contains("answer") ? std::to_string(result["answer"].get<std::string>().size())
                                                   : compact(result));
     }

@@ -103,7 +103,7 @@ TEST_P(SkippedEntriesTest, OnlyFilesAndFoldersInsideTheTargetAreUnpacked) {
     entries.push_back(file_entry("kept.json", "{}"));
     unpack(item.fixture, entries);
     EXPECT_EQ(unpacked_names(), item.unpacked);
-    EXPECT_EQ(read_file_finishing_replacement(folder / "kept.json"), "{}");
+    EXPECT_EQ(read_record(folder / "kept.json"), "{}");
     expect_outside_unchanged();
     expect_only_private_files_and_folders();
 }
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UnpackTest, AnAbsoluteNameLosesItsLeadingRoot) {
     const fs::path aimed = outside / "absolute.json";
     unpack("archive_with_absolute_name.tar.gz", {file_entry(aimed.string(), "x")});
-    EXPECT_EQ(read_file_finishing_replacement(folder / aimed.relative_path()), "x");
+    EXPECT_EQ(read_record(folder / aimed.relative_path()), "x");
     expect_outside_unchanged();
 }
 
@@ -303,7 +303,7 @@ TEST_F(UnpackTest, FilesKeepTheArchiveTimeAndReadOnlyFlagAndALaterEntryReplacesA
     TarEntry read_only = file_entry("a.json", "two");
     read_only.permissions = 0444;
     unpack("archive_with_repeated_name.tar.gz", {file_entry("a.json", "one"), read_only, folder_entry("f")});
-    EXPECT_EQ(read_file_finishing_replacement(folder / "a.json"), "two");
+    EXPECT_EQ(read_record(folder / "a.json"), "two");
     struct stat status {};
     ASSERT_EQ(::stat((folder / "a.json").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0400u);

@@ -77,7 +77,7 @@ TEST_F(BackupArchiveTest, GnuTarListsTheSettingsFilesAtTheRootOwnedByZeroWithMod
     write_backup_from_root(tree.context(), archive_path);
     EXPECT_EQ(tree.context().working_directory.current(), tree.root());
 
-    const std::string archive = read_file_finishing_replacement(archive_path);
+    const std::string archive = read_record(archive_path);
     ASSERT_GE(archive.size(), 10u);
     EXPECT_EQ(archive.substr(0, 10), std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10));
 
@@ -98,7 +98,7 @@ TEST_F(BackupArchiveTest, GnuTarListsTheSettingsFilesAtTheRootOwnedByZeroWithMod
         EXPECT_EQ(entry.permissions, 0644) << name;
         EXPECT_EQ(entry.uid, 0) << name;
         EXPECT_EQ(entry.gid, 0) << name;
-        EXPECT_EQ(entry.data, read_file_finishing_replacement(tree.settings() / name)) << name;
+        EXPECT_EQ(entry.data, read_record(tree.settings() / name)) << name;
     }
 
     const std::string tar = gunzip(archive_path);
@@ -199,7 +199,7 @@ TEST_F(BackupArchiveTest, WritesWhatTheUnpackTakesAndRefusesWhatItWouldNot) {
 TEST_F(BackupArchiveTest, LeftoversOfInterruptedWritesAreNotArchived) {
     write_whole_file(tree.settings() / "profile.json.tmp-a1b2c3", "half a record");
     write_backup_archive(WorkingDirectory(tree.account()), archive_path);
-    EXPECT_EQ(read_file_finishing_replacement(archive_path).find("tmp-a1b2c3"), std::string::npos);
+    EXPECT_EQ(read_record(archive_path).find("tmp-a1b2c3"), std::string::npos);
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST(FileFaults, AStoppedRecordReplacementLeavesOneWholeRecordAndNoTemporaryFile
     for (std::size_t k = 1; k <= 5; ++k) {
         write_whole_file(record, "old");
         InjectedFileFaults faults(k, Then::recover);
-        EXPECT_THROW(replace_record_atomically(record, "new"), CommandFailure) << k;
-        EXPECT_EQ(read_file_finishing_replacement(record), k <= 4 ? "old" : "new") << k;
+        EXPECT_THROW(replace_record(record, "new"), CommandFailure) << k;
+        EXPECT_EQ(read_record(record), k <= 4 ? "old" : "new") << k;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << k;
     }
 }

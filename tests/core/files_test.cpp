@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 TEST(Files, AtomicReplaceWritesWholeRecordsAndLeavesNoTemporaryFile) {
     testing::TempFolder folder;
     const auto record = folder.path() / "profile.json";
-    replace_record_atomically(record, "{\"a\":1}");
-    replace_record_atomically(record, "{}");
-    EXPECT_EQ(read_file_finishing_replacement(record), "{}");
+    replace_record(record, "{\"a\":1}");
+    replace_record(record, "{}");
+    EXPECT_EQ(read_record(record), "{}");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
@@ -31,10 +31,10 @@ TEST(Files, FailedAtomicReplaceLeavesTheOldEntryAndRemovesTheTemporaryFile) {
     const auto occupied = folder.path() / "credentials.json";
     fs::create_directory(occupied);
     write_whole_file(occupied / "inside", "kept");
-    EXPECT_ANY_THROW(replace_record_atomically(occupied, "new"));
-    EXPECT_EQ(read_file_finishing_replacement(occupied / "inside"), "kept");
+    EXPECT_ANY_THROW(replace_record(occupied, "new"));
+    EXPECT_EQ(read_record(occupied / "inside"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
-    EXPECT_ANY_THROW(replace_record_atomically(folder.path() / "no_folder" / "x.json", "{}"));
+    EXPECT_ANY_THROW(replace_record(folder.path() / "no_folder" / "x.json", "{}"));
 }
 
 // A replacement of a pair cut at any step, its clean-up run or not, leaves
@@ -45,8 +45,8 @@ TEST(Files, FailedAtomicReplaceLeavesTheOldEntryAndRemovesTheTemporaryFile) {
 TEST(Files, APairCutAtAnyStepLeavesTheOldPairOrOnceCommittedTheNew) {
     testing::TempFolder folder;
     const auto pair_on_disk = [&folder] {
-        return read_file_finishing_replacement(folder.path() / "a.json") + "+" +
-               read_file_finishing_replacement(folder.path() / "b.json");
+        return read_record(folder.path() / "a.json") + "+" +
+               read_record(folder.path() / "b.json");
     };
     const FileReplacement old_pair[] = {{"a.json", "old"}, {"b.json", "old"}};
     std::string first_written;
@@ -96,7 +96,7 @@ TEST(Files, MissingMeansNothingAtAllAndFoldersAreMadeOneLevelAtATime) {
     EXPECT_ANY_THROW(create_folder(folder.path() / "dat" / "accounts"));
     create_folder(folder.path() / "dat");
     EXPECT_ANY_THROW(create_folder(folder.path() / "dat"));
-    EXPECT_ANY_THROW((void)read_file_finishing_replacement(folder.path() / "absent.json"));
+    EXPECT_ANY_THROW((void)read_record(folder.path() / "absent.json"));
 }
 
 // Files that a stranger may have placed: only a regular file up to the
@@ -124,9 +124,9 @@ TEST(Files, AnOutsideReplacementFinishesNoListBesideIt) {
     write_whole_file(folder.path() / "notes.txt", "own");
     write_whole_file(folder.path() / "notes.txt.tmp-x", "planted");
     write_whole_file(folder.path() / replacement_list_name, R"([["notes.txt.tmp-x","notes.txt"]])");
-    replace_outside_file_atomically(folder.path() / "key.json", "{}");
-    EXPECT_EQ(read_file_untouched(folder.path() / "key.json"), "{}");
-    EXPECT_EQ(read_file_untouched(folder.path() / "notes.txt"), "own");
+    replace_outside_file(folder.path() / "key.json", "{}");
+    EXPECT_EQ(read_outside_file(folder.path() / "key.json"), "{}");
+    EXPECT_EQ(read_outside_file(folder.path() / "notes.txt"), "own");
     EXPECT_TRUE(has_interrupted_replacement(folder.path()));
 }
 
@@ -142,7 +142,7 @@ TEST(Files, FolderRemovalTakesEverythingInsideButNothingALinkLeadsTo) {
     fs::create_directory_symlink(outside, doomed / "link");
     remove_tree(doomed);
     EXPECT_TRUE(is_missing(doomed));
-    EXPECT_EQ(read_file_finishing_replacement(outside / "kept"), "kept");
+    EXPECT_EQ(read_record(outside / "kept"), "kept");
     remove_tree(doomed);
     remove_file(outside / "kept");
     EXPECT_TRUE(is_missing(outside / "kept"));

@@ -30,7 +30,9 @@ bool same_value(const Json& a, const Json& b) {
     return a == b && a.dump() == b.dump();
 }
 
-std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nested(std::size_t depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
 
 // An object of many keys, each fifth one a repeat of the key three before
 // it, and nested objects with repeats of their own.
@@ -157,7 +159,7 @@ TEST(JsonStringReader, ReadsOneStringIntoRoomTakenAtOnce) {
     }
 }
 
-TEST(QuickJson, PlainTextRunsStopAtTheFirstByteJsonWouldNotHoldAsItStands) {
+TEST(JsonWriter, PlainTextRunsStopAtTheFirstByteJsonWouldNotHoldAsItStands) {
     EXPECT_EQ(plain_json_text_length(""), 0u);
     EXPECT_EQ(plain_json_text_length("0123456789abcdef ~\x7f"), 19u);
     for (const char special : {'"', '\\', '\x1f', '\0', '\x80', '\xc3', '\xff'}) {
@@ -216,6 +218,29 @@ TEST(CompactText, ReplacesWhatIsNotUtf8AsTheLibraryDoes) {
         const Json value = {{"k" + std::string(text), text}};
         EXPECT_EQ(compact(value, InvalidUtf8::replaced), value.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
+}
+
+TEST(JsonReader, CompactTextKeepsUtf8AndOrder) {
+    EXPECT_EQ(compact(read_json_text(" { \"z\" : [ 1 , \"\\u00e9\" ] , \"a\" : null } ")),
+              "{\"z\":[1,\"\xc3\xa9\"],\"a\":null}");
+}
+
+TEST(JsonReader, MalformedTextFails) {
+    for (const char* text : {"", "{", "[1] x", "\"\xff\"", "{'a':1}"}) EXPECT_ANY_THROW((void)read_json_text(text)) << text;
+}
+
+TEST(JsonReader, ARecordToSetKeysInIsAnObject) {
+    EXPECT_EQ(compact(read_json_object(R"( {"a":1} )")), R"({"a":1})");
+    for (const char* text : {"null", "[]", "1", "\"{}\""}) EXPECT_ANY_THROW((void)read_json_object(text)) << text;
+}
+
+TEST(JsonReader, NestingIsTakenUpToTheLimitOnly) {
+    EXPECT_EQ(compact(read_json_text(nested(deepest_json_nesting))), nested(deepest_json_nesting));
+    EXPECT_ANY_THROW((void)read_json_text(nested(deepest_json_nesting + 1)));
+    EXPECT_ANY_THROW((void)read_json_text(R"({"a":)" + nested(200000) + "}"));
+    // Brackets inside strings, escaped quotes included, are no nesting.
+    const std::string in_text = "[\"\\\"" + nested(300) + "\"]";
+    EXPECT_EQ(read_json_text(in_text)[0], "\"" + nested(300));
 }
 
 }  // namespace

@@ -34,15 +34,15 @@ TEST(WriteAccountDefaults, GivesAnAccountHoldingOnlyRootItsTree) {
     EXPECT_TRUE(fs::is_empty(tree.root()));
     EXPECT_EQ(tree.context().working_directory.current(), tree.root());
     EXPECT_EQ(
-        read_file_finishing_replacement(tree.settings() / "credentials.json"),
+        read_record(tree.settings() / "credentials.json"),
         R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[]})");
-    EXPECT_EQ(read_file_finishing_replacement(tree.settings() / "temp.json"), "{}");
-    EXPECT_EQ(read_file_finishing_replacement(tree.settings() / "imageBank.json"), R"({"images":[]})");
+    EXPECT_EQ(read_record(tree.settings() / "temp.json"), "{}");
+    EXPECT_EQ(read_record(tree.settings() / "imageBank.json"), R"({"images":[]})");
     EXPECT_EQ(folder_names(tree.settings()),
               (std::vector<std::string>{"credentials.json", "imageBank.json", "profile.json", "temp.json"}));
 
-    const std::string text = read_file_finishing_replacement(tree.settings() / "profile.json");
-    const Json profile = parse_json(text);
+    const std::string text = read_record(tree.settings() / "profile.json");
+    const Json profile = read_json_text(text);
     EXPECT_EQ(compact(profile), text);
     std::vector<std::string> keys;
     for (const auto& [key, value] : profile.items()) keys.push_back(key);
@@ -77,15 +77,15 @@ TEST(WriteAccountDefaults, LeavesEveryExistingFileExactlyAlone) {
     write_account_defaults(tree.context());
     write_whole_file(tree.settings() / "profile.json", "");
     write_whole_file(tree.settings() / "credentials.json", "not json at all");
-    const std::string image_bank = read_file_finishing_replacement(tree.settings() / "imageBank.json");
+    const std::string image_bank = read_record(tree.settings() / "imageBank.json");
     fs::remove(tree.settings() / "temp.json");
 
     write_account_defaults(tree.context());
 
-    EXPECT_EQ(read_file_finishing_replacement(tree.settings() / "profile.json"), "");
-    EXPECT_EQ(read_file_finishing_replacement(tree.settings() / "credentials.json"), "not json at all");
-    EXPECT_EQ(read_file_finishing_replacement(tree.settings() / "imageBank.json"), image_bank);
-    EXPECT_EQ(read_file_finishing_replacement(tree.settings() / "temp.json"), "{}");
+    EXPECT_EQ(read_record(tree.settings() / "profile.json"), "");
+    EXPECT_EQ(read_record(tree.settings() / "credentials.json"), "not json at all");
+    EXPECT_EQ(read_record(tree.settings() / "imageBank.json"), image_bank);
+    EXPECT_EQ(read_record(tree.settings() / "temp.json"), "{}");
     EXPECT_EQ(folder_names(tree.settings()).size(), 4u) << "no temporary file stays behind";
 }
 
@@ -99,7 +99,7 @@ TEST(WriteAccountDefaults, DrawsFreshRandomValuesOnEveryRun) {
 
     testing::CountingRandomSource same_stream;
     for (int run = 0; run < 2; ++run) (void)default_profile_settings(account_id, {}, same_stream);
-    EXPECT_EQ(read_file_finishing_replacement(tree.settings() / "profile.json"),
+    EXPECT_EQ(read_record(tree.settings() / "profile.json"),
               compact(default_profile_settings(account_id, {}, same_stream)));
 }
 
@@ -127,7 +127,7 @@ TEST(WriteAccountDefaults, TakesAFileWhereAFolderBelongsAsPresent) {
     tree.enter_account();
     write_whole_file(tree.account() / "dat", "");
     EXPECT_THROW(write_account_defaults(tree.context()), CommandFailure);
-    EXPECT_EQ(read_file_finishing_replacement(tree.account() / "dat"), "");
+    EXPECT_EQ(read_record(tree.account() / "dat"), "");
 }
 
 }  // namespace

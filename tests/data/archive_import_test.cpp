@@ -213,7 +213,7 @@ TEST_F(ArchiveImportTest, AnotherAccountUnlistedHereLeavesTheListAsItWas) {
     const auto archive =
         tree.write_archive("archive_of_other_account.tar.gz", file_entries(archived_settings(other_account_id)));
     EXPECT_EQ(import(archive), "success");
-    EXPECT_EQ(read_file_finishing_replacement(tree.base() / "dat" / "index.json"), list);
+    EXPECT_EQ(read_record(tree.base() / "dat" / "index.json"), list);
     EXPECT_EQ(testing::folder_names(tree.account()), std::vector<std::string>{"root"});
 }
 
@@ -413,12 +413,12 @@ TEST_F(ArchiveImportTest, AnUnpackAreaLeftByACrashIsClearedFirst) {
     for (const char* name : {"profile.json", "credentials.json", "temp.json", "imageBank.json"})
         write_whole_file(leftover / name, "{}");
     fs::create_symlink(tree.base() / "dat" / "index.json", leftover / "link.json");
-    const std::string list = read_file_finishing_replacement(tree.base() / "dat" / "index.json");
+    const std::string list = read_record(tree.base() / "dat" / "index.json");
     SettingsFiles files = archived_settings(account_id);
     files.erase("credentials.json");
     EXPECT_EQ(import(tree.write_archive("archive_without_credentials.tar.gz", file_entries(files))), "fail");
     EXPECT_FALSE(unpack_area_left());
-    EXPECT_EQ(read_file_finishing_replacement(tree.base() / "dat" / "index.json"), list);
+    EXPECT_EQ(read_record(tree.base() / "dat" / "index.json"), list);
     EXPECT_EQ(tree.settings_snapshot(), tree.old_settings);
 }
 

@@ -88,7 +88,7 @@ const DamagedCase damaged_cases[] = {
     {"archive_with_oversized_profile.tar.gz",
      [](int number) {
          SettingsFiles files = numbered_settings(number);
-         Json profile = parse_json(files["profile.json"]);
+         Json profile = read_json_text(files["profile.json"]);
          profile["padding"] = std::string(ArchiveLimits{}.largest_small_record, 'p');
          files["profile.json"] = compact(profile);
          return testing::gzip_bytes(testing::tar_bytes(file_entries(files)));

@@ -116,7 +116,7 @@ TEST_F(ExportDatTest, ABankBeyondTheArchiveLimitsIsRefusedBeforeAnythingIsWritte
 }
 
 TEST_F(ExportDatTest, AnExportedProfileImportsBackUnchanged) {
-    Json profile = parse_json(read_file_finishing_replacement(tree.settings() / "profile.json"));
+    Json profile = read_json_text(read_record(tree.settings() / "profile.json"));
     profile["account"] = true;
     write_whole_file(tree.settings() / "profile.json", compact(profile));
     const auto settings = testing::tree_snapshot(tree.settings());

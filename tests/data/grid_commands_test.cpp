@@ -68,7 +68,7 @@ TEST_F(GridCommandsTest, ReplacementGridBecomesAPendingCopy) {
 TEST_F(GridCommandsTest, MissingExportValuesCopyAsNull) {
     EXPECT_EQ(folder.call("profile_export_image", "{}"), answer("success"));
     EXPECT_EQ(folder.read(settings + "nullmatrix.json"), "null");
-    const Json profile = parse_json(folder.read(settings + "profile.json"));
+    const Json profile = read_json_text(folder.read(settings + "profile.json"));
     EXPECT_TRUE(profile["grid"].is_null());
     EXPECT_TRUE(profile["hardware_key"].is_null());
     EXPECT_EQ(folder.call("profile_export_image", R"({"size":4.0,"images":[]})"), answer("success"));
@@ -79,7 +79,7 @@ TEST_F(GridCommandsTest, MissingExportValuesCopyAsNull) {
 TEST_F(GridCommandsTest, AnyFlagButABooleanAnswersFailAndWritesNothing) {
     for (const char* flag : {"0", R"("false")", "null", "1"}) {
         Json profile = sample_profile(id);
-        profile["set_new_pass"] = parse_json(flag);
+        profile["set_new_pass"] = read_json_text(flag);
         folder.write(settings + "profile.json", compact(profile));
         const std::string before = folder.listing();
         EXPECT_EQ(folder.call("profile_export_image", export_five), answer("fail")) << flag;
@@ -110,7 +110,7 @@ TEST_F(GridCommandsTest, NoGridIsSavedOverASealedVaultOutsideAChangeOrOverAnUnkn
         profile["grid"] = 5;
         profile["set_new_pass"] = c.change_in_progress;
         if (c.set)
-            profile["set"] = parse_json(c.set);
+            profile["set"] = read_json_text(c.set);
         else
             profile.erase("set");
         folder.write(settings + "profile.json", compact(profile));

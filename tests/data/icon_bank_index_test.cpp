@@ -86,7 +86,7 @@ TEST_F(IconBankChangeTest, TheLookUpKeepsTheParsedBankInItsOwnContext) {
     int parses = 0;
     auto counted = [&parses](const std::string& text) {
         ++parses;
-        return IconBankIndex(parse_json(text));
+        return IconBankIndex(read_json_text(text));
     };
     const auto kept = folder.context().icon_bank.value_of<IconBankIndex>(bank("github", "data:aaaa"), counted);
     EXPECT_EQ(parses, 0);

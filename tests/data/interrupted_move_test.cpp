@@ -80,7 +80,7 @@ TEST_P(InterruptedMoveTest, TheNextStartUndoesWhatTheListDidNotTakeWhileTheSourc
     } else {
         fs::remove_all(tree.account() / "dat");
     }
-    const std::string list = read_file_finishing_replacement(tree.base() / "dat" / "index.json");
+    const std::string list = read_record(tree.base() / "dat" / "index.json");
 
     tree.start_in("index_root");
     EXPECT_EQ(tree.call("initial_startup_profile"), testing::answer("set"));
@@ -89,7 +89,7 @@ TEST_P(InterruptedMoveTest, TheNextStartUndoesWhatTheListDidNotTakeWhileTheSourc
         EXPECT_EQ(tree.settings_snapshot(), tree.old_settings);
     }
     EXPECT_FALSE(fs::exists(tree.account() / "dat" / "temp"));
-    EXPECT_EQ(read_file_finishing_replacement(tree.base() / "dat" / "index.json"), list);
+    EXPECT_EQ(read_record(tree.base() / "dat" / "index.json"), list);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -95,7 +95,7 @@ TEST_P(ChangeProfileBoundTest, AProfileAtItsBoundIsBackedUpAndOneByteMoreIsRefus
     ASSERT_EQ(folder.call("change_profile", list), answer("success"));
     EXPECT_EQ(folder.read("dat/index.json"), list);
     const std::string stored = folder.profile_text();
-    EXPECT_EQ(parse_json(stored)[item.key], (item.in_entry ? entry : record)[item.key]);
+    EXPECT_EQ(read_json_text(stored)[item.key], (item.in_entry ? entry : record)[item.key]);
     ASSERT_EQ(folder.call("select_profile", account_id), answer("success"));
     ASSERT_EQ(folder.call("initial_startup"), answer("old"));
     ASSERT_EQ(folder_names(folder.backups()).size(), 1u);

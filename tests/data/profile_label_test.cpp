@@ -25,7 +25,7 @@ TEST(ProfileLabel, LastMatchingEntryWinsAndNonTextIsEmpty) {
         {R"({"accounts":[{"name":"A","image":"i","id":"ME"}]})", "", ""},
     };
     for (const auto& [list, name, image] : cases) {
-        const ProfileLabel label = profile_label(parse_json(list), "me");
+        const ProfileLabel label = profile_label(read_json_text(list), "me");
         EXPECT_EQ(label.name, name) << list;
         EXPECT_EQ(label.image, image) << list;
     }

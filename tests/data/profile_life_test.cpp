@@ -27,7 +27,7 @@ std::string call(HeadlessDriver& driver, const std::string& command, const std::
 }
 
 Json profile_at(const fs::path& account) {
-    return parse_json(read_file_finishing_replacement(account / "dat" / "settings" / "profile.json"));
+    return read_json_text(read_record(account / "dat" / "settings" / "profile.json"));
 }
 
 // The base folder's names beside those of the start folder itself.
@@ -53,7 +53,7 @@ void live_one_profile(const fs::path& start, const fs::path& base) {
 
     const std::string list = R"({"accounts":[{"name":"Ada","image":"data:image/png;base64,AA==","id":")" + id + "\"}]}";
     ASSERT_EQ(call(driver, "change_profile", list), answer("success"));
-    EXPECT_EQ(read_file_finishing_replacement(base / "dat" / "index.json"), list);
+    EXPECT_EQ(read_record(base / "dat" / "index.json"), list);
     EXPECT_TRUE(fs::is_empty(base / "dat" / "accounts"));
 
     ASSERT_EQ(call(driver, "select_profile", id), answer("success"));
@@ -68,7 +68,7 @@ void live_one_profile(const fs::path& start, const fs::path& base) {
 
     const Json export_request = {{"size", 4}, {"images", Json::array({grid})}, {"hardware_key", 0}};
     ASSERT_EQ(call(driver, "profile_export_image", compact(export_request)), answer("success"));
-    EXPECT_EQ(read_file_finishing_replacement(account / "dat" / "settings" / "4matrix.json"), compact(grid));
+    EXPECT_EQ(read_record(account / "dat" / "settings" / "4matrix.json"), compact(grid));
     EXPECT_EQ(profile_at(account)["grid"], 4);
 
     ASSERT_EQ(call(driver, "initial_startup"), answer("old"));

@@ -45,7 +45,7 @@ TEST_F(EraseTest, AProfileListedTwiceLosesOnlyItsFirstEntry) {
     enter(R"({"accounts":[)" + entry("First", account_id) + "," + entry("Else", "22") + "," +
           entry("Second", account_id) + "]}");
     EXPECT_EQ(erase(tree.context()), "success");
-    EXPECT_EQ(read_file_finishing_replacement(list_path()),
+    EXPECT_EQ(read_record(list_path()),
               R"({"accounts":[)" + entry("Else", "22") + "," + entry("Second", account_id) + "]}");
     expect_data_removed();
 }
@@ -53,14 +53,14 @@ TEST_F(EraseTest, AProfileListedTwiceLosesOnlyItsFirstEntry) {
 TEST_F(EraseTest, AProfileMissingFromTheListStillLosesItsDataAndTheListIsRewritten) {
     enter(R"({ "accounts" : [ )" + entry("Else", "22") + R"( ], "v": 1 })");
     EXPECT_EQ(erase(tree.context()), "success");
-    EXPECT_EQ(read_file_finishing_replacement(list_path()), R"({"accounts":[)" + entry("Else", "22") + R"(],"v":1})");
+    EXPECT_EQ(read_record(list_path()), R"({"accounts":[)" + entry("Else", "22") + R"(],"v":1})");
     expect_data_removed();
 }
 
 TEST_F(EraseTest, AnEntryWithoutIdAfterTheMatchIsNoFailure) {
     enter(R"({"accounts":[)" + entry("Mine", account_id) + R"(,{"name":"no id"}]})");
     EXPECT_EQ(erase(tree.context()), "success");
-    EXPECT_EQ(read_file_finishing_replacement(list_path()), R"({"accounts":[{"name":"no id"}]})");
+    EXPECT_EQ(read_record(list_path()), R"({"accounts":[{"name":"no id"}]})");
 }
 
 TEST_F(EraseTest, ABadListEndsWithoutAnswerBeforeAnythingIsRemoved) {
@@ -79,7 +79,7 @@ TEST_F(EraseTest, ABadListEndsWithoutAnswerBeforeAnythingIsRemoved) {
 TEST_F(EraseTest, RemovingProfileDataClearsALeftoverOfAnEarlierRemovalAndNeedsTheDataFolder) {
     enter(R"({"accounts":[]})");
     fs::create_directories(tree.account() / "dat.removed" / "settings");
-    const Json list = parse_json(R"({"accounts":[]})");
+    const Json list = read_json_text(R"({"accounts":[]})");
     EXPECT_EQ(remove_profile_data(tree.context(), list), "success");
     expect_data_removed();
 

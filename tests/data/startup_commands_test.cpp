@@ -25,7 +25,7 @@ constexpr std::size_t icon_bank_size = 1'346'356;
 const char* const stamp_archive = "20240102030405120UTC.tar.gz";
 
 std::string asset_icon_bank() {
-    return read_file_finishing_replacement(fs::path(__FILE__).parent_path() / "../../assets/website_image.json");
+    return read_record(fs::path(__FILE__).parent_path() / "../../assets/website_image.json");
 }
 
 void fill_slots(Storage& storage) {
@@ -46,7 +46,7 @@ TEST(RootSet, SetsUpAFreshStartFolderThenTheProfileFolder) {
     EXPECT_EQ(context.working_directory.current(), start.path() / "index_root");
     EXPECT_EQ(folder_names(start.path()), (std::vector<std::string>{"index_root", "website_image.json"}));
     EXPECT_TRUE(fs::is_empty(start.path() / "index_root"));
-    const std::string written = read_file_finishing_replacement(start.path() / "website_image.json");
+    const std::string written = read_record(start.path() / "website_image.json");
     EXPECT_EQ(written.size(), icon_bank_size);
     EXPECT_TRUE(written == asset_icon_bank());
 
@@ -55,7 +55,7 @@ TEST(RootSet, SetsUpAFreshStartFolderThenTheProfileFolder) {
     EXPECT_EQ(folder_names(start.path()), (std::vector<std::string>{"dat", "index_root", "website_image.json"}));
     EXPECT_EQ(folder_names(start.path() / "dat"), (std::vector<std::string>{"accounts", "index.json"}));
     EXPECT_TRUE(fs::is_empty(start.path() / "dat" / "accounts"));
-    EXPECT_EQ(read_file_finishing_replacement(start.path() / "dat" / "index.json"), R"({"accounts":[]})");
+    EXPECT_EQ(read_record(start.path() / "dat" / "index.json"), R"({"accounts":[]})");
 }
 
 TEST(RootSet, TheDevMarkerOfAnyKindMakesTheParentTheBaseFolder) {
@@ -114,7 +114,7 @@ TEST(RootSet, FromTheBaseFolderCreatesNothingAndLeavesADamagedBankDamaged) {
     EXPECT_EQ(root_set(context.storage, context), "set");
     expect_slots_empty(context.storage);
     EXPECT_EQ(context.working_directory.current(), base.path() / "index_root");
-    EXPECT_EQ(read_file_finishing_replacement(base.path() / "website_image.json"), "{broken");
+    EXPECT_EQ(read_record(base.path() / "website_image.json"), "{broken");
     EXPECT_EQ(folder_names(base.path()), (std::vector<std::string>{"index_root", "website_image.json"}));
 }
 
@@ -135,7 +135,7 @@ TEST(InitialStartupProfile, LeavesAnExistingProfileListAlone) {
     write_whole_file(base.path() / "dat" / "index.json", "not json");
     Context context(base.path() / "index_root", fixed_services());
     EXPECT_EQ(initial_startup_profile(context), "set");
-    EXPECT_EQ(read_file_finishing_replacement(base.path() / "dat" / "index.json"), "not json");
+    EXPECT_EQ(read_record(base.path() / "dat" / "index.json"), "not json");
     EXPECT_TRUE(fs::is_directory(base.path() / "dat" / "accounts"));
 }
 
@@ -143,9 +143,9 @@ TEST(InitialStartupProfile, LeavesAnExistingProfileListAlone) {
 void set_profile_flags(AccountFixture& tree, const char* account, const char* config) {
     write_account_defaults(tree.context());
     Json profile = tree.profile();
-    if (account) ordered_set(profile, "account", parse_json(account));
+    if (account) ordered_set(profile, "account", read_json_text(account));
     if (config)
-        ordered_set(profile, "config", parse_json(config));
+        ordered_set(profile, "config", read_json_text(config));
     else
         profile.erase("config");
     tree.write_profile(compact(profile));
@@ -283,7 +283,7 @@ TEST(StartupCommands, RunThroughTheDispatcherFromLaunchToAnAccount) {
     driver.context().working_directory.move_to("../dat/accounts/" + testing::account_id + "/root");
     EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
     EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
-    const Json profile = parse_json(read_file_finishing_replacement(
+    const Json profile = read_json_text(read_record(
         start.path() / "dat" / "accounts" / testing::account_id / "dat" / "settings" / "profile.json"));
     EXPECT_EQ(profile["id"], testing::account_id);
     EXPECT_EQ(profile["name"], "");

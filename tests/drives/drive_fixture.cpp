@@ -20,7 +20,7 @@ void DriveFixture::write_profile(const std::string& folder, const std::string& t
 }
 
 std::string DriveFixture::read_profile(const std::string& folder) const {
-    return read_file_finishing_replacement(profile_path(folder));
+    return read_record(profile_path(folder));
 }
 
 void DriveFixture::plug(const std::string& label) const { std::filesystem::create_directory(drives() / label); }
@@ -36,11 +36,11 @@ void DriveFixture::write_key_file(const std::string& label, const std::string& t
 }
 
 std::string DriveFixture::read_key_file(const std::string& label) const {
-    return read_file_finishing_replacement(key_file(label));
+    return read_record(key_file(label));
 }
 
 Json DriveFixture::key_entries(const std::string& label) const {
-    return parse_json(read_key_file(label)).at("accounts");
+    return read_json_text(read_key_file(label)).at("accounts");
 }
 
 Json key_entry(const std::string& id, const std::string& key) { return {{"id", id}, {"key", key}}; }

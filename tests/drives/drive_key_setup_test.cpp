@@ -51,7 +51,7 @@ TEST_F(SetupTest, ReplacesTheAccountsEntryAndKeepsOthersAndOtherKeys) {
                                    compact(key_entry(account_id, "old")) + "," + compact(key_entry(id_c, "kc")) +
                                    R"(,{"id":7}], "w":[] })");
     EXPECT_EQ(setup({"D:A"}), "success");
-    const Json file = parse_json(drives.read_key_file("A"));
+    const Json file = read_json_text(drives.read_key_file("A"));
     const std::string new_key = file.at("accounts").at(3).at("key");
     EXPECT_EQ(compact(file), R"({"v":2,"accounts":[)" + compact(key_entry(id_b, "kb")) + "," +
                                  compact(key_entry(id_c, "kc")) + R"(,{"id":7},)" +

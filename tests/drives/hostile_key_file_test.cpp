@@ -172,7 +172,7 @@ TEST_P(HostileKeyFiles, AnswerAtOnceAndTouchNothingButTheKeyFileTheyWrite) {
     EXPECT_EQ(testing::tree_snapshot(elsewhere.path()), off_stick);
     const bool drive_recorded = command.records_drive && !stick.key_file_refused;
     EXPECT_EQ(drives.read_profile("settings"),
-              drive_recorded ? compact(parse_json(profile_as_written)) : profile_as_written);
+              drive_recorded ? compact(read_json_text(profile_as_written)) : profile_as_written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, HostileKeyFiles,

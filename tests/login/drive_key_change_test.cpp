@@ -38,7 +38,7 @@ protected:
         old_key = life.key_entries("OLD").at(0).at("key");
         ASSERT_EQ(parsed_answer(life.login("settings", old_picks))["mode"], "FIRST");
         ASSERT_EQ(life.call("save_user_data", record), answer_line("success"));
-        ASSERT_TRUE(parse_json(life.call("new_pass_gen")).contains("answer"));
+        ASSERT_TRUE(read_json_text(life.call("new_pass_gen")).contains("answer"));
         ASSERT_EQ(life.save_grid(new_grid, 1), answer_line("success"));
     }
 
@@ -82,7 +82,7 @@ TEST_F(DriveKeyChange, TheOldGridOpensWithTheOldKeyUntilTheCommitAndTheNewGridWi
 // that change's current grid needs.
 TEST_F(DriveKeyChange, ACommitCutOffBeforeTheDriveWasRewrittenOpensAndTheNextChangeGoesThrough) {
     ASSERT_EQ(life.call("usb_str_setup", selection({"D:OLD"})), answer_line("success"));
-    const std::string cut_off_drive = read_file_finishing_replacement(life.drives_folder() / "OLD" / key_file_suffix);
+    const std::string cut_off_drive = read_record(life.drives_folder() / "OLD" / key_file_suffix);
     const std::string new_key = life.key_entries("OLD").at(1).at("key");
     ASSERT_EQ(life.login("settings", old_picks), answer_line("second_pass"));
     ASSERT_EQ(life.login("switch", new_picks), answer_line("done"));
@@ -90,7 +90,7 @@ TEST_F(DriveKeyChange, ACommitCutOffBeforeTheDriveWasRewrittenOpensAndTheNextCha
 
     EXPECT_EQ(parsed_answer(life.login("settings", new_picks))["data"], record);
     EXPECT_EQ(life.login("settings", old_picks), answer_line("incorrect"));
-    ASSERT_TRUE(parse_json(life.call("new_pass_gen")).contains("answer"));
+    ASSERT_TRUE(read_json_text(life.call("new_pass_gen")).contains("answer"));
     EXPECT_EQ(life.key_entries("OLD"), only_entry(new_key));
     ASSERT_EQ(life.save_grid(new_grid, 1), answer_line("success"));
     EXPECT_EQ(life.login("settings", new_picks), answer_line("second_pass"));

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Unmasked, EntryPasswordKnownAnswers,
                                            // The masked text is the shorter: the first unit turns into U+0000.
                                            PasswordCase{salt, secret, "1", "3", "0\001", "\000d"s}));
 
-Json valid_request() { return parse_json(request(salt, "1", "16", "0")); }
+Json valid_request() { return read_json_text(request(salt, "1", "16", "0")); }
 
 Json with(const std::string& name, Json value) {
     Json fields = valid_request();

@@ -28,7 +28,7 @@ TEST(FirstLoginCut, AtEveryStepThePlainVaultIsUnsetOrTheSealedVaultIsSet) {
     const fs::path data_folder = life.account() / "dat";
     testing::TempFolder copy;
     fs::copy(data_folder, copy.path() / "dat", fs::copy_options::recursive);
-    const std::string plain_vault = read_file_finishing_replacement(life.settings() / credentials_file_name);
+    const std::string plain_vault = read_record(life.settings() / credentials_file_name);
     const LoginMaterial material = build_login_material(picked);
     const LoginKeys keys =
         derive_login_keys(material.hash_one_origin, life.profile(), material.full_chunk, material.piece_length);
@@ -51,7 +51,7 @@ TEST(FirstLoginCut, AtEveryStepThePlainVaultIsUnsetOrTheSealedVaultIsSet) {
         if (set)
             EXPECT_TRUE(read_vault(keys.vault_key, keys.secure_key, life.context()).opened) << "step " << k;
         else
-            EXPECT_EQ(read_file_finishing_replacement(life.settings() / credentials_file_name), plain_vault) << "step " << k;
+            EXPECT_EQ(read_record(life.settings() / credentials_file_name), plain_vault) << "step " << k;
         if (!cut) {
             EXPECT_TRUE(set);
             break;

@@ -21,13 +21,13 @@ const std::vector<std::string> grid = testing::grid_pictures(3, 1);
 
 TEST(ImageGridLogin, FirstLoginThenLoginsInAnyOrderAndTheRecordSavedBetween) {
     LoginLife life(grid, 0);
-    const std::string plain_vault = read_file_finishing_replacement(life.settings() / "credentials.json");
+    const std::string plain_vault = read_record(life.settings() / "credentials.json");
     const Json before = life.profile();
 
     const Json first = parsed_answer(life.login("settings", picks(grid, {0, 4, 8, 2})));
     EXPECT_EQ(first["mode"], "FIRST");
-    EXPECT_EQ(first["data"], compact(parse_json(plain_vault)));
-    const Json vault_file = parse_json(read_file_finishing_replacement(life.settings() / "credentials.json"));
+    EXPECT_EQ(first["data"], compact(read_json_text(plain_vault)));
+    const Json vault_file = read_json_text(read_record(life.settings() / "credentials.json"));
     ASSERT_EQ(vault_file.size(), 1u);
     EXPECT_TRUE(vault_file["data"].is_string());
     const Json after = life.profile();
@@ -37,7 +37,7 @@ TEST(ImageGridLogin, FirstLoginThenLoginsInAnyOrderAndTheRecordSavedBetween) {
     EXPECT_NE(after["tag"], before["tag"]);
     EXPECT_EQ(after["len"], first["data"].get<std::string>().size());
     const std::vector<std::string> keys = slots_of(life.storage());
-    EXPECT_EQ(parse_json(keys[3])["iterations"], 2500);
+    EXPECT_EQ(read_json_text(keys[3])["iterations"], 2500);
 
     const std::string record =
         R"({"passwords":[],"notes":[{"secure":"1","text":"kept"},{"secure":"0","text":"open"}]})";
@@ -97,7 +97,7 @@ TEST(ImageGridLogin, DriveKeyIsTheLastEntryAndItsDriveIsRecordedEvenWhenIncorrec
     std::vector<std::string> entries = picks(grid, {1, 2, 3, 4});
     entries.push_back(key);
     const LoginMaterial material = build_login_material(entries);
-    const Json state = parse_json(slots_of(life.storage())[3]);
+    const Json state = read_json_text(slots_of(life.storage())[3]);
     EXPECT_EQ(state["iterations"], 2000);
     EXPECT_EQ(state["hash_one_origin"], material.hash_one_origin.decimal());
     EXPECT_EQ(state["full_chunk"], full_chunk_text(material.full_chunk));
@@ -127,7 +127,7 @@ TEST(ImageGridLogin, EmptyPassLogsInOnTheDriveKeyAlone) {
 
     life.plug_key("STICK", testing::sample_picture(160000, 7));
     EXPECT_EQ(parsed_answer(life.login("settings", {}))["mode"], "FIRST");
-    EXPECT_EQ(parse_json(slots_of(life.storage())[3])["iterations"], 10000);
+    EXPECT_EQ(read_json_text(slots_of(life.storage())[3])["iterations"], 10000);
     EXPECT_EQ(parsed_answer(life.login("settings", {}))["mode"], "NORM");
 }
 

@@ -151,7 +151,7 @@ protected:
         expect_answer(call("select_profile", life_account_id), "success");
         expect_answer(call("initial_startup"), "new");
         const Json grid_export = {
-            {"size", 3}, {"images", Json::array({parse_json(testing::grid_text(grid))})}, {"hardware_key", 0}};
+            {"size", 3}, {"images", Json::array({read_json_text(testing::grid_text(grid))})}, {"hardware_key", 0}};
         expect_answer(call("profile_export_image", compact(grid_export)), "success");
     }
 
@@ -170,7 +170,7 @@ protected:
     // A save of a record with a typed password, masked under the login, and
     // a sealed note, so that the save seals with secure_key.
     void save() {
-        const Json mask = parse_json(call("gen_mask", compact(Json{{"salt", entry_salt}, {"pass", "hunter2"}})));
+        const Json mask = read_json_text(call("gen_mask", compact(Json{{"salt", entry_salt}, {"pass", "hunter2"}})));
         const Json login = {{"title", "mail"},    {"salt", entry_salt},     {"complexity", 1},
                             {"passLength", 7},    {"pass", mask["answer"]}, {"saltOld", entry_salt},
                             {"complexityOld", 1}, {"passLengthOld", 7},     {"passOld", mask["answer"]}};
@@ -195,7 +195,7 @@ protected:
     }
 
     [[nodiscard]] Json profile() const {
-        return parse_json(read_file_finishing_replacement(start_.path() / "dat" / "accounts" / life_account_id / "dat" /
+        return read_json_text(read_record(start_.path() / "dat" / "accounts" / life_account_id / "dat" /
                                                           "settings" / "profile.json"));
     }
 

@@ -45,14 +45,14 @@ std::vector<std::string> key_slots(Storage& storage) {
 
 TEST(NewPassGen, AnswersTheProfileFromBeforeAndOpensTheChange) {
     LoginLife life(old_grid, 0);
-    const std::string before = read_file_finishing_replacement(life.settings() / "profile.json");
+    const std::string before = read_record(life.settings() / "profile.json");
     EXPECT_EQ(life.call("new_pass_gen"), answer_line(before));
-    Json expected = parse_json(before);
+    Json expected = read_json_text(before);
     expected["config"] = false;
     expected["set_new_pass"] = true;
-    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "profile.json"), compact(expected));
+    EXPECT_EQ(read_record(life.settings() / "profile.json"), compact(expected));
     EXPECT_EQ(life.call("new_pass_gen"), answer_line(compact(expected)));
-    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "profile.json"), compact(expected));
+    EXPECT_EQ(read_record(life.settings() / "profile.json"), compact(expected));
 }
 
 TEST(LoginChange, NewGridOfAnotherSizeOpensTheUnchangedRecordAndTheOldOneNoLonger) {
@@ -63,12 +63,12 @@ TEST(LoginChange, NewGridOfAnotherSizeOpensTheUnchangedRecordAndTheOldOneNoLonge
     ASSERT_EQ(life.call("save_user_data", record), answer_line("success"));
     write_whole_file(life.settings() / "7matrix.json", "a grid of another size");
 
-    ASSERT_EQ(parse_json(life.call("new_pass_gen")).contains("answer"), true);
+    ASSERT_EQ(read_json_text(life.call("new_pass_gen")).contains("answer"), true);
     ASSERT_EQ(life.save_grid(new_grid, 0), answer_line("success"));
     EXPECT_EQ(life.login("settings", old_picks), answer_line("second_pass"));
     EXPECT_EQ(key_slots(life.storage()), keys);
     const Json opened = life.profile();
-    Json pending = parse_json(read_file_finishing_replacement(life.switch_folder() / "profile.json"));
+    Json pending = read_json_text(read_record(life.switch_folder() / "profile.json"));
     pending.erase("theme");
     pending["usb_path"] = "Q:";
     write_whole_file(life.switch_folder() / "profile.json", compact(pending));
@@ -85,9 +85,9 @@ TEST(LoginChange, NewGridOfAnotherSizeOpensTheUnchangedRecordAndTheOldOneNoLonge
     EXPECT_NE(committed["mask_one"], opened["mask_one"]);
     EXPECT_NE(committed["mask_two"], opened["mask_two"]);
     for (const char* kept : {"sa", "iv", "tag", "len", "extensionVer"}) EXPECT_EQ(committed[kept], opened[kept]);
-    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "4matrix.json"), grid_text(new_grid));
+    EXPECT_EQ(read_record(life.settings() / "4matrix.json"), grid_text(new_grid));
     EXPECT_TRUE(is_missing(life.settings() / "3matrix.json"));
-    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "7matrix.json"), "a grid of another size");
+    EXPECT_EQ(read_record(life.settings() / "7matrix.json"), "a grid of another size");
     EXPECT_TRUE(is_missing(life.switch_folder()));
 
     const Json again = parsed_answer(life.login("settings", new_picks));
@@ -103,14 +103,14 @@ TEST(LoginChange, ChangeToTheVerySameGridKeepsBothMasks) {
     LoginLife life(old_grid, 0);
     ASSERT_EQ(parsed_answer(life.login("settings", old_picks))["mode"], "FIRST");
     const Json before = life.profile();
-    ASSERT_EQ(parse_json(life.call("new_pass_gen")).contains("answer"), true);
+    ASSERT_EQ(read_json_text(life.call("new_pass_gen")).contains("answer"), true);
     ASSERT_EQ(life.save_grid(old_grid, 0), answer_line("success"));
     ASSERT_EQ(life.login("settings", old_picks), answer_line("second_pass"));
     ASSERT_EQ(life.login("switch", old_picks), answer_line("done"));
     const Json after = life.profile();
     EXPECT_EQ(after["mask_one"], before["mask_one"]);
     EXPECT_EQ(after["mask_two"], before["mask_two"]);
-    EXPECT_EQ(read_file_finishing_replacement(life.settings() / "3matrix.json"), grid_text(old_grid));
+    EXPECT_EQ(read_record(life.settings() / "3matrix.json"), grid_text(old_grid));
 }
 
 // Once the first login has sealed the vault, a first-grid save would put
@@ -138,7 +138,7 @@ TEST(LoginChange, NoFirstGridIsSavedOverASealedVault) {
 // first login opens with it.
 TEST(LoginChange, AGridSavedInAChangeOpenedBeforeTheFirstLoginIsTheFirstGrid) {
     LoginLife life(old_grid, 0);
-    ASSERT_TRUE(parse_json(life.call("new_pass_gen")).contains("answer"));
+    ASSERT_TRUE(read_json_text(life.call("new_pass_gen")).contains("answer"));
     ASSERT_EQ(life.call("initial_startup"), answer_line("eps"));
 
     ASSERT_EQ(life.save_grid(new_grid, 0), answer_line("success"));
@@ -180,7 +180,7 @@ TEST(LoginChange, NewGridWithKeysThatDoNotOpenTheVaultCommitsNothing) {
         LoginLife life(old_grid, 0);
         ASSERT_EQ(parsed_answer(life.login("settings", old_picks))["mode"], "FIRST") << c.name;
         ASSERT_EQ(life.call("save_user_data", record), answer_line("success")) << c.name;
-        ASSERT_TRUE(parse_json(life.call("new_pass_gen")).contains("answer")) << c.name;
+        ASSERT_TRUE(read_json_text(life.call("new_pass_gen")).contains("answer")) << c.name;
         ASSERT_EQ(life.save_grid(new_grid, 0), answer_line("success")) << c.name;
         c.leave_slots(life);
         const auto files = life.files();
@@ -214,11 +214,11 @@ protected:
         std::vector<std::string> new_entries = new_picks;
         if (drive_key()) new_entries.push_back(life_.key_entries("A").at(1).at("key"));
         const LoginMaterial material = build_login_material(new_entries);
-        Json state = parse_json(slots_of(life_.storage())[3]);
+        Json state = read_json_text(slots_of(life_.storage())[3]);
         state["full_chunk"] = full_chunk_text(material.full_chunk);
         state["iterations"] = material.piece_length;
         change_ = prepare_login_change(material.hash_one_origin, compact(state), life_.context());
-        open_profile_ = read_file_finishing_replacement(life_.settings() / "profile.json");
+        open_profile_ = read_record(life_.settings() / "profile.json");
         fs::copy(data_folder(), copy_.path() / "dat", fs::copy_options::recursive);
         fs::copy(life_.drives_folder(), copy_.path() / "drives", fs::copy_options::recursive);
     }
@@ -248,7 +248,7 @@ protected:
 // or committed with the new grid (which opens the vault), each with its own
 // drive key where the profile asks for one.
 TEST_P(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
-    const std::string credentials = read_file_finishing_replacement(life_.settings() / "credentials.json");
+    const std::string credentials = read_record(life_.settings() / "credentials.json");
     const auto pending = switch_files();
     const std::string opens = answer_line(compact(Json{{"mode", "NORM"}, {"data", vault_text_}}));
     std::map<std::string, std::string> logins;
@@ -265,7 +265,7 @@ TEST_P(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
             }
         }
         finish_interrupted_replacement(life_.settings());
-        const std::string profile = read_file_finishing_replacement(life_.settings() / "profile.json");
+        const std::string profile = read_record(life_.settings() / "profile.json");
         const std::string shown = matrix_import("settings", life_.context());
         const bool committed = profile == change_.profile;
         if (committed) {
@@ -275,7 +275,7 @@ TEST_P(InterruptedCommit, AtEveryStepTheCurrentOrTheNewGridOpensTheVault) {
             EXPECT_EQ(shown, grid_text(old_grid)) << "step " << k;
             EXPECT_EQ(switch_files(), pending) << "step " << k;
         }
-        EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials) << "step " << k;
+        EXPECT_EQ(read_record(life_.settings() / "credentials.json"), credentials) << "step " << k;
         // One login per state found: the derivation is what costs.
         std::string state = profile + shown;
         for (const auto& [name, content] : testing::tree_snapshot(life_.drives_folder())) state += name + content;

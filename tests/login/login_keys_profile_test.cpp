@@ -19,7 +19,7 @@ void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.profile; }
 class ReadableMask : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(ReadableMask, ReadsAsDecimal) {
-    EXPECT_EQ(read_mask(parse_json(GetParam().profile), "mask_one").decimal(), GetParam().value);
+    EXPECT_EQ(read_mask(read_json_text(GetParam().profile), "mask_one").decimal(), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, ReadableMask,
@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, ReadableMask,
 
 class UnreadableMask : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(UnreadableMask, Fails) { EXPECT_THROW((void)read_mask(parse_json(GetParam()), "mask_one"), CommandFailure); }
+TEST_P(UnreadableMask, Fails) { EXPECT_THROW((void)read_mask(read_json_text(GetParam()), "mask_one"), CommandFailure); }
 
 INSTANTIATE_TEST_SUITE_P(Masks, UnreadableMask,
                          ::testing::Values(R"({})", R"({"mask_one":null})", R"({"mask_one":""})",
@@ -47,9 +47,9 @@ TEST(SaltInput, KeepsTheJsonQuotes) {
 }
 
 TEST(SaltInput, IsTheCompactTextOfAnyValue) {
-    EXPECT_EQ(salt_input(parse_json(R"({"sa":12345678})")), "12345678");
-    EXPECT_EQ(salt_input(parse_json(R"({"sa":[1, 2]})")), "[1,2]");
-    EXPECT_EQ(salt_input(parse_json(R"({})")), "null");
+    EXPECT_EQ(salt_input(read_json_text(R"({"sa":12345678})")), "12345678");
+    EXPECT_EQ(salt_input(read_json_text(R"({"sa":[1, 2]})")), "[1,2]");
+    EXPECT_EQ(salt_input(read_json_text(R"({})")), "null");
 }
 
 }  // namespace

@@ -65,16 +65,16 @@ std::string LoginLife::save_grid(const std::vector<std::string>& grid, int hardw
     int size = 0;
     while (static_cast<std::size_t>(size * size) < grid.size()) ++size;
     const Json grid_export = {
-        {"size", size}, {"images", Json::array({parse_json(grid_text(grid))})}, {"hardware_key", hardware_key}};
+        {"size", size}, {"images", Json::array({read_json_text(grid_text(grid))})}, {"hardware_key", hardware_key}};
     return call("profile_export_image", compact(grid_export));
 }
 
 std::filesystem::path LoginLife::account() const { return start_.path() / "dat" / "accounts" / life_account_id; }
 
-Json LoginLife::profile() const { return parse_json(read_file_finishing_replacement(settings() / "profile.json")); }
+Json LoginLife::profile() const { return read_json_text(read_record(settings() / "profile.json")); }
 
 void LoginLife::write_profile(const Json& profile) const {
-    replace_record_atomically(settings() / "profile.json", compact(profile));
+    replace_record(settings() / "profile.json", compact(profile));
 }
 
 void LoginLife::plug_key(const std::string& label, const std::string& key) const {
@@ -86,7 +86,7 @@ void LoginLife::plug_key(const std::string& label, const std::string& key) const
 void LoginLife::unplug(const std::string& label) const { std::filesystem::remove_all(drives_.path() / label); }
 
 Json LoginLife::key_entries(const std::string& label) const {
-    return parse_json(read_file_finishing_replacement(drives_.path() / label / key_file_suffix)).at("accounts");
+    return read_json_text(read_record(drives_.path() / label / key_file_suffix)).at("accounts");
 }
 
 TreeSnapshot LoginLife::files() const {
@@ -105,10 +105,10 @@ std::string grid_text(const std::vector<std::string>& grid) { return compact(Jso
 std::string answer_line(const std::string& text) { return compact(Json{{"answer", text}}); }
 
 Json parsed_answer(const std::string& line) {
-    const Json output = parse_json(line);
+    const Json output = read_json_text(line);
     if (!output.contains("answer") || !output["answer"].is_string())
         throw std::runtime_error("no text answer: " + line);
-    return parse_json(output["answer"].get<std::string>());
+    return read_json_text(output["answer"].get<std::string>());
 }
 
 std::vector<std::string> slots_of(Storage& storage) {

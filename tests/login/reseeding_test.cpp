@@ -57,7 +57,7 @@ std::vector<std::string> copied_passwords(const Json& record, const std::string&
 }
 
 std::string masked(LoginLife& life, const std::string& salt, const std::string& text) {
-    return parse_json(life.call("gen_mask", compact(Json{{"salt", salt}, {"pass", text}})))["answer"]
+    return read_json_text(life.call("gen_mask", compact(Json{{"salt", salt}, {"pass", text}})))["answer"]
         .get<std::string>();
 }
 
@@ -168,7 +168,7 @@ TEST_F(ReseedLife, NewMasksAndKeysOpenTheSameRecordWithEveryPasswordKept) {
     // The keys of the last login no longer open the vault; the same
     // pictures do, and derive other keys.
     EXPECT_FALSE(read_vault(slots[2], slots[0], life_.context()).opened);
-    const Json reseeded = parse_json(login_again());
+    const Json reseeded = read_json_text(login_again());
     const std::vector<std::string> renewed = slots_of(life_.storage());
     for (std::size_t slot = 0; slot < 3; ++slot) EXPECT_NE(renewed[slot], slots[slot]) << slot;
     // The re-seed left in the slots what that login derives.
@@ -219,7 +219,7 @@ TEST_F(ReseedLife, AMaskSeesTheSecretBeforeOrAfterTheWholeReseedInTheOrderSent) 
     std::map<std::string, Json> answers;
     std::istringstream lines(output.str());
     for (std::string line; std::getline(lines, line);) {
-        const Json answered = parse_json(line);
+        const Json answered = read_json_text(line);
         answers[answered["id"].get<std::string>()] = answered["answer"];
     }
     const std::string new_secret = slots_of(life_.storage())[1];
@@ -260,7 +260,7 @@ TEST_F(ReseedLife, RefusalsChangeNoFileAndNoSlot) {
         {"empty login_state", keep, keep, ""},
         {"login_state a list", keep, keep, "[]"},
         {"full_chunk holding a list", keep,
-         [](Json& s) { s["full_chunk"] = parse_json(s["full_chunk"].get<std::string>()); }, nullptr},
+         [](Json& s) { s["full_chunk"] = read_json_text(s["full_chunk"].get<std::string>()); }, nullptr},
         {"full_chunk holding a number", keep, [](Json& s) { s["full_chunk"] = R"(["12",3])"; }, nullptr},
         {"hash_one_origin not decimal", keep, [](Json& s) { s["hash_one_origin"] = "12a"; }, nullptr},
         {"hash_one_origin a number", keep, [](Json& s) { s["hash_one_origin"] = 12; }, nullptr},
@@ -288,7 +288,7 @@ TEST_F(ReseedLife, RefusalsChangeNoFileAndNoSlot) {
     for (const RefusedCase& c : cases) {
         Json record = record_;
         c.change_record(record);
-        Json state = parse_json(slots[3]);
+        Json state = read_json_text(slots[3]);
         c.change_state(state);
         std::vector<std::string> refused_slots = slots;
         refused_slots[3] = c.state_text ? c.state_text : compact(state);
@@ -345,10 +345,10 @@ TEST_F(ReseedLife, APasswordMaskedToTheMarkerGetsAnotherSalt) {
     const Reseed reseed = prepare_reseed(compact(record), slots[1], slots[3], life_.context());
     EXPECT_FALSE(no_write.fired());
     EXPECT_EQ(reseed.new_masks, (Json{{"mask_one", profile["mask_one"]}, {"mask_two", profile["mask_two"]}}));
-    const Json login = parse_json(reseed.record)["passwords"][0];
+    const Json login = read_json_text(reseed.record)["passwords"][0];
     EXPECT_EQ(login["salt"], second_salt);
     EXPECT_EQ(login["saltOld"], third_salt);
-    EXPECT_EQ(copied_passwords(parse_json(reseed.record), new_secret), copied_passwords(record, slots[1]));
+    EXPECT_EQ(copied_passwords(read_json_text(reseed.record), new_secret), copied_passwords(record, slots[1]));
     EXPECT_EQ(copied_passwords(record, slots[1])[0], password);
 }
 
@@ -363,8 +363,8 @@ TEST_F(ReseedLife, CutAtEveryStepTheSamePicturesOpenTheVaultWithThePasswordsKept
     const fs::path data_folder = life_.account() / "dat";
     testing::TempFolder copy;
     fs::copy(data_folder, copy.path() / "dat", fs::copy_options::recursive);
-    const std::string profile_before = read_file_finishing_replacement(life_.settings() / "profile.json");
-    const std::string credentials_before = read_file_finishing_replacement(life_.settings() / "credentials.json");
+    const std::string profile_before = read_record(life_.settings() / "profile.json");
+    const std::string credentials_before = read_record(life_.settings() / "credentials.json");
 
     // One login per pair of masks found: the derivation is what costs.
     std::map<Json, std::pair<std::string, std::string>> logins;
@@ -385,12 +385,12 @@ TEST_F(ReseedLife, CutAtEveryStepTheSamePicturesOpenTheVaultWithThePasswordsKept
             }
             const Json profile = life_.profile();
             const bool reseeded = profile["mask_one"] == reseed.new_masks["mask_one"];
-            EXPECT_EQ(profile["mask_two"], (reseeded ? reseed.new_masks : parse_json(profile_before))["mask_two"])
+            EXPECT_EQ(profile["mask_two"], (reseeded ? reseed.new_masks : read_json_text(profile_before))["mask_two"])
                 << "step " << k;
             if (!reseeded) {
-                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "profile.json"), profile_before)
+                EXPECT_EQ(read_record(life_.settings() / "profile.json"), profile_before)
                     << "step " << k;
-                EXPECT_EQ(read_file_finishing_replacement(life_.settings() / "credentials.json"), credentials_before)
+                EXPECT_EQ(read_record(life_.settings() / "credentials.json"), credentials_before)
                     << "step " << k;
             }
             auto& [opened, secret] = logins[profile["mask_one"]];
@@ -401,7 +401,7 @@ TEST_F(ReseedLife, CutAtEveryStepTheSamePicturesOpenTheVaultWithThePasswordsKept
             // The vault gives the sealed fields back in its own order.
             EXPECT_EQ(nlohmann::json::parse(opened), nlohmann::json::parse(reseeded ? reseed.record : compact(record_)))
                 << "step " << k;
-            EXPECT_EQ(copied_passwords(parse_json(opened), secret), passwords_) << "step " << k;
+            EXPECT_EQ(copied_passwords(read_json_text(opened), secret), passwords_) << "step " << k;
             if (!cut) {
                 EXPECT_TRUE(reseeded);
                 break;

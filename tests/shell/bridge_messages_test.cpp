@@ -90,7 +90,7 @@ TEST(BridgeMessages, TextThatLooksLikeCodeStaysData) {
     const std::string text = "\");alert(1);//\n\u2028</script>\\";
     const std::string reply = error_reply(1, text);
     EXPECT_EQ(reply, "{\"id\":1,\"error\":\"\\\");alert(1);//\\n\u2028</script>\\\\\"}");
-    EXPECT_EQ(parse_json(reply)["error"], text);
+    EXPECT_EQ(read_json_text(reply)["error"], text);
 }
 
 TEST(BridgeMessages, TextThatIsNotUtf8IsReplacedNotLost) {

@@ -30,7 +30,7 @@ TEST(PageTable, StoresPagesCompressedAndGivesBackTheirBytes) {
     const auto entry = find_page(test_pages(), "/index.html");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->compressed.substr(0, 2), "\x1f\x8b");
-    EXPECT_EQ(inflate_gzip(entry->compressed), read_file_finishing_replacement(TQ_SHELL_PAGES "/index.html"));
+    EXPECT_EQ(inflate_gzip(entry->compressed), read_record(TQ_SHELL_PAGES "/index.html"));
 }
 
 TEST(PageTable, RefusesDamagedData) {

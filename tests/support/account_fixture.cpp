@@ -38,7 +38,7 @@ void AccountFixture::write(const std::string& relative, const std::string& text)
     write_whole_file(path(relative), text);
 }
 
-std::string AccountFixture::read(const std::string& relative) const { return read_file_finishing_replacement(path(relative)); }
+std::string AccountFixture::read(const std::string& relative) const { return read_record(path(relative)); }
 
 bool AccountFixture::exists(const std::string& relative) const { return !is_missing(path(relative)); }
 
@@ -48,11 +48,11 @@ std::string AccountFixture::listing() const {
     return text;
 }
 
-std::string AccountFixture::profile_text() const { return read_file_finishing_replacement(profile_path()); }
+std::string AccountFixture::profile_text() const { return read_record(profile_path()); }
 
-std::string AccountFixture::credentials_text() const { return read_file_finishing_replacement(credentials_path()); }
+std::string AccountFixture::credentials_text() const { return read_record(credentials_path()); }
 
-Json AccountFixture::profile() const { return parse_json(profile_text()); }
+Json AccountFixture::profile() const { return read_json_text(profile_text()); }
 
 void AccountFixture::write_profile(const std::string& text) const { write_whole_file(profile_path(), text); }
 

@@ -106,9 +106,9 @@ bool ChildProgram::running() {
     return false;
 }
 
-std::string ChildProgram::output() const { return read_file_untouched(files_.path() / "output"); }
+std::string ChildProgram::output() const { return read_outside_file(files_.path() / "output"); }
 
-std::string ChildProgram::errors() const { return read_file_untouched(files_.path() / "errors"); }
+std::string ChildProgram::errors() const { return read_outside_file(files_.path() / "errors"); }
 
 ChildRun run_child(const std::vector<std::string>& arguments, const ChildSetting& setting) {
     ChildProgram child(arguments, setting);

@@ -41,7 +41,7 @@ SettingsFiles numbered_settings(int number) {
 ImportTree::ImportTree() : AccountFixture(listed_profiles()) {
     enter_account();
     write_account_defaults(context());
-    Json profile = parse_json(read_file_finishing_replacement(settings() / "profile.json"));
+    Json profile = read_json_text(read_record(settings() / "profile.json"));
     profile["account"] = true;
     profile["config"] = true;
     profile["grid"] = 4;
@@ -60,7 +60,7 @@ std::filesystem::path ImportTree::write_archive(const std::string& fixture,
 }
 
 Json ImportTree::profile_list() const {
-    return parse_json(read_file_finishing_replacement(base() / "dat" / "index.json"));
+    return read_json_text(read_record(base() / "dat" / "index.json"));
 }
 
 }  // namespace tq::testing

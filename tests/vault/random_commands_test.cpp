@@ -27,7 +27,7 @@ TEST_F(RandomCommandsTest, GetRandomAnswersTheCountAskedFor) {
         std::size_t length;
     } cases[] = {{"2048", 2048}, {"0", 0}, {"+16", 16}, {"0128", 128}, {"1", 1}};
     for (const auto& [data, length] : cases) {
-        const Json reply = parse_json(call("get_random", data));
+        const Json reply = read_json_text(call("get_random", data));
         ASSERT_TRUE(reply.contains("answer")) << data;
         const std::string& answer = reply["answer"].get_ref<const std::string&>();
         EXPECT_EQ(answer.size(), length) << data;

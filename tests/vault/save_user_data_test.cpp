@@ -83,7 +83,7 @@ TEST_F(SaveUserDataDriverTest, AnswersSuccessAndTheVaultOpens) {
 // The saved record with one field of its login set to a value, or removed
 // for a null.
 std::string with_login_field(const char* field, const Json& value) {
-    Json changed = parse_json(record);
+    Json changed = read_json_text(record);
     Json& login = changed["passwords"][0];
     if (value.is_null()) {
         login.erase(field);

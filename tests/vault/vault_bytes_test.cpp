@@ -92,7 +92,7 @@ std::string generated_record() {
 TEST(VaultBytes, ALargeVaultGivesTheSameBytesAsBefore) {
     StoredBytes account;
     account.write(generated_record());
-    const Json expected = parse_json(fixture_text("generated_vault_digests.json"));
+    const Json expected = read_json_text(fixture_text("generated_vault_digests.json"));
     EXPECT_EQ(sha256_text_hex(account.credentials_text()), expected["credentials"]);
     EXPECT_EQ(sha256_text_hex(account.profile_text()), expected["profile"]);
     EXPECT_EQ(sha256_text_hex(account.read()), expected["opened"]);

@@ -57,7 +57,7 @@ protected:
     [[nodiscard]] std::string stored_record() const {
         const Json fields = profile();
         const DecryptedText vault =
-            decrypt_text(vault_key, string_member(parse_json(credentials_text()), "data"), string_member(fields, "iv"),
+            decrypt_text(vault_key, string_member(read_json_text(credentials_text()), "data"), string_member(fields, "iv"),
                          string_member(fields, "tag"), member(fields, "len").get<std::uint64_t>());
         EXPECT_TRUE(vault.tag_matched);
         return vault.text;
@@ -113,7 +113,7 @@ TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
     };
     for (const RoundTripCase& c : cases) {
         write_vault(vault_key, secure_key, c.record, context());
-        EXPECT_EQ(compact(shape(parse_json(stored_record()))), c.stored_shape) << c.name;
+        EXPECT_EQ(compact(shape(read_json_text(stored_record()))), c.stored_shape) << c.name;
         const VaultReading reading = read_vault(vault_key, secure_key, context());
         EXPECT_TRUE(reading.opened) << c.name;
         EXPECT_EQ(reading.text, c.read_back) << c.name;
@@ -122,7 +122,7 @@ TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
 
 TEST_F(VaultFileTest, StoresTheFileAndProfileFieldsAsLaidDown) {
     write_vault(vault_key, secure_key, R"({"passwords":[{"title":"t",)" EIGHT_FIELDS R"(}],"notes":[]})", context());
-    const Json file = parse_json(credentials_text());
+    const Json file = read_json_text(credentials_text());
     ASSERT_EQ(file.size(), 1u);
     EXPECT_EQ(string_member(file, "data").find_first_not_of("0123456789abcdef"), std::string::npos);
 
@@ -132,7 +132,7 @@ TEST_F(VaultFileTest, StoresTheFileAndProfileFieldsAsLaidDown) {
     EXPECT_EQ(string_member(fields, "iv").size(), 128u);
     EXPECT_EQ(string_member(fields, "tag").size(), 32u);
 
-    const Json sealed = parse_json(stored)["passwords"][0]["encrypted"];
+    const Json sealed = read_json_text(stored)["passwords"][0]["encrypted"];
     std::vector<std::string> keys;
     for (auto it = sealed.begin(); it != sealed.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"ciphertext", "iv", "tag", "len"}));
@@ -202,7 +202,7 @@ TEST_F(VaultFileTest, LoginsThatCannotBeRestoredAreNeitherStoredNorRead) {
         EXPECT_EQ(profile_text(), profile_before) << c.name;
         EXPECT_EQ(credentials_text(), credentials_before) << c.name;
 
-        Json stored_login = parse_json(c.login);
+        Json stored_login = read_json_text(c.login);
         if (c.sealed_list) {
             const EncryptedText fields = encrypt_text(random, secure_key, c.sealed_list);
             stored_login = {{"encrypted",
@@ -269,14 +269,14 @@ TEST_F(VaultFileTest, WrongOrChangedVaultGivesIncorrect) {
     write_profile(compact(changed_iv));
     EXPECT_EQ(read_vault(vault_key, secure_key, context()).text, "incorrect");
 
-    Json changed_tag = parse_json(profile_before);
+    Json changed_tag = read_json_text(profile_before);
     changed_tag["tag"] = flip_first(string_member(changed_tag, "tag"));
     write_profile(compact(changed_tag));
     EXPECT_EQ(read_vault(vault_key, secure_key, context()).text, "incorrect");
 
     write_profile(profile_before);
     write_whole_file(credentials_path(),
-                     R"({"data":")" + flip_first(string_member(parse_json(credentials_before), "data")) + "\"}");
+                     R"({"data":")" + flip_first(string_member(read_json_text(credentials_before), "data")) + "\"}");
     EXPECT_EQ(read_vault(vault_key, secure_key, context()).text, "incorrect");
 }
 
@@ -286,7 +286,7 @@ TEST_F(VaultFileTest, WrongOrChangedVaultGivesIncorrect) {
 TEST_F(VaultFileTest, CredentialsLaidDownOtherwiseOpenAlike) {
     const std::string record = R"({"notes":[{"secure":"1","t":"x"},{"secure":"0"}]})";
     write_vault(vault_key, secure_key, record, context());
-    const std::string hex = string_member(parse_json(credentials_text()), "data");
+    const std::string hex = string_member(read_json_text(credentials_text()), "data");
     char escaped_first[8];
     std::snprintf(escaped_first, sizeof escaped_first, "\\u%04x", static_cast<unsigned>(hex.front()));
     const std::string layouts[] = {
@@ -311,7 +311,7 @@ TEST_F(VaultFileTest, DamagedVaultEndsReading) {
     const std::string profile_before = profile_text();
     const std::string credentials_before = credentials_text();
     const DamageCase cases[] = {
-        {"plain template", [](Json&, Json& c) { c = parse_json(template_vault); }},
+        {"plain template", [](Json&, Json& c) { c = read_json_text(template_vault); }},
         {"data not a string", [](Json&, Json& c) { c["data"] = 5; }},
         {"data not hex", [](Json&, Json& c) { c["data"] = "zz" + c["data"].get<std::string>().substr(2); }},
         {"data of odd length", [](Json&, Json& c) { c["data"] = c["data"].get<std::string>().substr(1); }},
@@ -323,8 +323,8 @@ TEST_F(VaultFileTest, DamagedVaultEndsReading) {
         {"tag a number", [](Json& p, Json&) { p["tag"] = 0; }},
     };
     for (const DamageCase& c : cases) {
-        Json profile_json = parse_json(profile_before);
-        Json credentials_json = parse_json(credentials_before);
+        Json profile_json = read_json_text(profile_before);
+        Json credentials_json = read_json_text(credentials_before);
         c.damage(profile_json, credentials_json);
         write_profile(compact(profile_json));
         write_whole_file(credentials_path(), compact(credentials_json));

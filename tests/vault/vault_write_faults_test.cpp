@@ -59,7 +59,7 @@ TEST_F(VaultWriteFaults, AWriteCutAtAnyStepLeavesTheOldVaultOrTheNew) {
             }
             // A command that reads the profile and writes it back whole (as
             // theme_change does) keeps the vault fields that fit the vault.
-            replace_record_atomically(profile_path(), read_file_finishing_replacement(profile_path()));
+            replace_record(profile_path(), read_record(profile_path()));
             const std::string record = opened();
             EXPECT_TRUE(record == old_record || record == new_record) << "step " << k << ": " << record;
             EXPECT_EQ(profile()["mask_one"], (record == new_record ? new_mask : old_mask)["mask_one"]) << "step " << k;

@@ -4,6 +4,6 @@
 
 namespace tq {
 
-void FileClipboard::put_text(const std::string& text) { replace_record_atomically(file_, text); }
+void FileClipboard::put_text(const std::string& text) { replace_record(file_, text); }
 
 }  // namespace tq

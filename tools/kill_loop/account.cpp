@@ -70,7 +70,7 @@ std::filesystem::path backup_folder(const std::filesystem::path& base) { return 
 std::string answer_of(HeadlessDriver& driver, const std::string& command, const std::string& data) {
     Json call = {{"cmd", command}};
     if (!data.empty()) call["args"] = {{"data", data}};
-    const Json output = parse_json(driver.run_line(compact(call)));
+    const Json output = read_json_text(driver.run_line(compact(call)));
     if (!output.contains("answer") || !output["answer"].is_string())
         throw std::runtime_error(command + " gave " + compact(output));
     return output["answer"].get<std::string>();
@@ -103,7 +103,7 @@ void prepare_account(const FolderLock& lock, AccountKeys& keys, const std::files
         std::filesystem::create_directories(drives / key_drive_label);
         expect_answer(driver, "usb_str_setup", key_drive_selection(), "success");
     }
-    const Json first_login = parse_json(answer_of(driver, "pass_gen_one", login_request(first_grid_size, "settings")));
+    const Json first_login = read_json_text(answer_of(driver, "pass_gen_one", login_request(first_grid_size, "settings")));
     if (first_login.value("mode", "") != "FIRST") throw std::runtime_error("the first login did not open the vault");
     expect_answer(driver, "save_user_data", saved_record({.id = 0, .entries = small_record_entries}), "success");
     keys.take_from(driver.context().storage);

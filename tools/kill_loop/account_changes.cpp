@@ -50,7 +50,7 @@ Contents contents_of(const fs::path& folder) {
     if (!fs::exists(folder)) return contents;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().lexically_relative(folder).string();
-        contents[name] = entry.is_directory() ? "<folder>" : read_file_untouched(entry.path());
+        contents[name] = entry.is_directory() ? "<folder>" : read_outside_file(entry.path());
     }
     return contents;
 }
@@ -71,7 +71,7 @@ fs::path profile_list(const fs::path& base) { return base / "dat" / "index.json"
 
 // The ids the profile list names, read as it is on disk.
 std::vector<std::string> listed_ids(const fs::path& base) {
-    const Json list = parse_json(read_file_untouched(profile_list(base)));
+    const Json list = read_json_text(read_outside_file(profile_list(base)));
     std::vector<std::string> ids;
     for (const Json& entry : list.at("accounts")) ids.push_back(entry.at("id").get<std::string>());
     return ids;
@@ -122,7 +122,7 @@ void prepare_account_with_backups(const FolderLock& base, std::size_t large_entr
 
 // The profile record of the other account: the prepared one under its id.
 std::string other_profile(const fs::path& prepared) {
-    Json profile = parse_json(read_file_untouched(settings_folder(prepared) / profile_file_name));
+    Json profile = read_json_text(read_outside_file(settings_folder(prepared) / profile_file_name));
     profile["id"] = other_account_id;
     return compact(profile);
 }
@@ -141,7 +141,7 @@ void write_other_archive(const ChangeFolders& folders) {
 
 std::string import_answer(HeadlessDriver& driver, const fs::path& archive) {
     const Json call = {{"cmd", "account_import"}, {"args", {{"path", archive.string()}}}};
-    const Json output = parse_json(driver.run_line(compact(call)));
+    const Json output = read_json_text(driver.run_line(compact(call)));
     return output.contains("answer") ? compact(output["answer"]) : compact(output);
 }
 

@@ -56,8 +56,8 @@ std::optional<std::map<std::string, std::string>> untar(const std::string& tar) 
 }
 
 bool vault_opens(const std::string& profile_text, const std::string& credentials_text, const AccountKeys& keys) {
-    const Json profile = parse_json(profile_text);
-    const Json credentials = parse_json(credentials_text);
+    const Json profile = read_json_text(profile_text);
+    const Json credentials = read_json_text(credentials_text);
     return decrypt_text(keys.vault_key(), credentials.at("data").get<std::string>(),
                         profile.at("iv").get<std::string>(), profile.at("tag").get<std::string>(),
                         profile.at("len").get<std::uint64_t>())
@@ -74,7 +74,7 @@ std::optional<FaultKind> archive_fault(const std::filesystem::path& archive, con
     for (const auto& [name, data] : *files) {
         if (!name.ends_with(".json")) continue;
         try {
-            (void)parse_json(data);
+            (void)read_json_text(data);
         } catch (const std::exception&) {
             return FaultKind::torn_backup_record;
         }

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file as it is on disk: unlike read_file_finishing_replacement, this finishes nothing,
+// A file as it is on disk: unlike read_record, this finishes nothing,
 // so that what the start-up left is what is checked.
 std::string file_as_is(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -58,7 +58,7 @@ void check_records(const fs::path& base, const WriterProgress& progress, Startup
         if (entry.path().extension() == ".json") records.push_back(entry.path());
     for (const fs::path& record : records) {
         try {
-            (void)parse_json(file_as_is(record));
+            (void)read_json_text(file_as_is(record));
         } catch (const std::exception& error) {
             findings.faults.push_back({FaultKind::torn_record, record.filename().string() + ": " + error.what()});
         }
@@ -106,7 +106,7 @@ InterruptedWrites find_interrupted_writes(const fs::path& base) {
 }
 
 int stored_theme(const fs::path& base) {
-    const Json profile = parse_json(file_as_is(settings_folder(base) / profile_file_name));
+    const Json profile = read_json_text(file_as_is(settings_folder(base) / profile_file_name));
     return profile.at("theme").get<int>();
 }
 

@@ -35,12 +35,12 @@ void change_login(HeadlessDriver& driver, WriterProgress& progress) {
 }
 
 Json settings_profile(const fs::path& base) {
-    return parse_json(read_file_finishing_replacement(settings_folder(base) / "profile.json"));
+    return read_json_text(read_record(settings_folder(base) / "profile.json"));
 }
 
 // Whether the key drive holds a pending entry, and a temporary file.
 void look_at_drive(const fs::path& drive, LoginChangeFindings& findings) {
-    const Json key_file = parse_json(read_file_finishing_replacement(drive / key_file_suffix));
+    const Json key_file = read_json_text(read_record(drive / key_file_suffix));
     for (const Json& entry : key_file.at("accounts"))
         findings.key_pending_after_commit |=
             !findings.change_open && entry.value("id", "") == pending_entry_id(account_id);
@@ -53,7 +53,7 @@ void log_in(HeadlessDriver& driver, LoginChangeFindings& findings) {
     const std::string answer = answer_of(driver, "pass_gen_one", login_request(findings.grid, "settings"));
     const bool opened = findings.change_open ? answer == "second_pass"
                                              : answer.starts_with('{') &&
-                                                   whole_record_mark(parse_json(answer).value("data", "")).has_value();
+                                                   whole_record_mark(read_json_text(answer).value("data", "")).has_value();
     if (!opened)
         findings.faults.push_back(
             {FaultKind::login_locked, "grid " + std::to_string(findings.grid) + " answered " + answer.substr(0, 80)});

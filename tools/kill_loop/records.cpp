@@ -66,7 +66,7 @@ std::string saved_record(RecordMark mark) {
 }
 
 std::optional<RecordMark> whole_record_mark(std::string_view opened) {
-    const auto mark = read_mark(parse_json(opened));
+    const auto mark = read_mark(read_json_text(opened));
     if (!mark || nlohmann::json::parse(opened) != nlohmann::json::parse(saved_record(*mark))) return std::nullopt;
     return mark;
 }
