@@ -13,7 +13,6 @@
 #include "login/login_material.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <chrono>

@@ -12,7 +12,6 @@
 #endif
 
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,8 +110,7 @@ BENCHMARK(BM_ParseCallLine)->Unit(benchmark::kMillisecond);
 #ifdef TQ_BENCH_BRIDGE
 void BM_ParseBridgeMessage(benchmark::State& state) {
     const tq::Json call = tq::read_json_text(call_line());
-    const std::string message =
-        tq::compact(tq::Json{{"id", 1}, {"call", "invoke"}, {"payload", tq::compact(call)}});
+    const std::string message = tq::compact(tq::Json{{"id", 1}, {"call", "invoke"}, {"payload", tq::compact(call)}});
     for (auto _ : state) benchmark::DoNotOptimize(tq::parse_bridge_message(message));
     state.counters["message_MB"] = static_cast<double>(message.size()) / (1 << 20);
 }

@@ -8,6 +8,7 @@
 // The peak belongs to the whole process, so each size is best run in a
 // process of its own: bench/run_against_peer.sh does, beside the plain peer.
 #include "vault/vault_file.hpp"
+
 #include "core/files.hpp"
 #include "core/hex_text.hpp"
 #include "core/json_text.hpp"

@@ -1,4 +1,5 @@
 #include "headless_driver.hpp"
+
 #include "core/failure.hpp"
 #include "core/large_text.hpp"
 

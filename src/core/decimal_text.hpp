@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/failure.hpp"
+
 #include <charconv>
 #include <concepts>
 #include <string_view>
-
-#include "core/failure.hpp"
 
 namespace tq {
 

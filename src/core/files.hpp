@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file_descriptor.hpp"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -10,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/file_descriptor.hpp"
 
 namespace tq {
 

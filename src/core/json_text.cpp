@@ -4,6 +4,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/failure.hpp"
+#include "core/large_text.hpp"
+#include "core/unicode_text.hpp"
+#include "core/wiped.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -17,11 +22,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/failure.hpp"
-#include "core/large_text.hpp"
-#include "core/unicode_text.hpp"
-#include "core/wiped.hpp"
 
 namespace tq {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/json_values.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/json_values.hpp"
 
 // JSON text in and out: the reader and the compact writer every record and
 // page call goes through. bench/json_text.cpp measures both against the

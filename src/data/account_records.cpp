@@ -60,7 +60,7 @@ std::array<DefaultRecord, 4> account_default_records(const std::string& id, cons
         {profile_file_name, default_profile_settings(id, label, random)},
         {credentials_file_name,
          read_json_text(R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],)"
-                    R"("passCard":[]},"notes":[]})")},
+                        R"("passCard":[]},"notes":[]})")},
         {"temp.json", Json::object()},
         {"imageBank.json", read_json_text(R"({"images":[]})")},
     }};

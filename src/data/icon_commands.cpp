@@ -12,8 +12,7 @@ std::string check_icons(const std::string& name, Context& context) {
     // next call on; only its parsing is kept while its bytes stay the same.
     // The kept index answers exactly as the text it was built from would.
     const auto index =
-        icon_bank_index(read_record(context.working_directory.resolve(site_icon_bank_from_root)),
-                        context.icon_bank);
+        icon_bank_index(read_record(context.working_directory.resolve(site_icon_bank_from_root)), context.icon_bank);
     const std::string* icon = index->find(lower_case(name));
     return icon ? *icon : "fail";
 }

@@ -66,8 +66,7 @@ std::string initial_startup(Context& context) {
     if (!is_missing(switch_folder)) remove_leftover_temporaries(switch_folder);
     // Read once: the back-up only reads the settings folder, and no other
     // command that touches the data folder runs meanwhile.
-    const Json profile =
-        read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
+    const Json profile = read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
     if (!flag(profile, "account")) return "new";
     write_automatic_backup(context);
     return flag(profile, "config") ? "old" : "eps";

@@ -9,7 +9,9 @@ namespace tq {
 
 std::filesystem::path key_file_path(const std::filesystem::path& drive_root) { return drive_root / key_file_suffix; }
 
-Json read_key_file(const std::filesystem::path& path) { return read_json_text(read_regular_file(path, longest_key_file)); }
+Json read_key_file(const std::filesystem::path& path) {
+    return read_json_text(read_regular_file(path, longest_key_file));
+}
 
 bool is_key_file(const Json& value) { return key_or_null(value, "accounts").is_array(); }
 

@@ -73,8 +73,8 @@ LoginChange prepare_login_change(const BigInteger& new_hash_one_done, const std:
     LoginChange change;
     change.old_grid_name = grid_file_name(key_or_null(profile, "grid"));
     change.new_grid_name = grid_file_name(key_or_null(pending, "grid"));
-    change.new_grid = compact(
-        read_json_text(read_record(here.resolve(switch_folder_from_root + change.new_grid_name))));
+    change.new_grid =
+        compact(read_json_text(read_record(here.resolve(switch_folder_from_root + change.new_grid_name))));
     close_change(profile, pending, current_hash_one_done ^ new_hash_one_done, mask_two);
     change.profile = compact(profile);
     change.requires_drive_key = requires_drive_key(profile);

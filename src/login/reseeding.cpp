@@ -97,8 +97,7 @@ void take_new_keys(Reseed& reseed, Storage& storage) {
 // being finished first.
 bool profile_holds_new_masks(const Reseed& reseed, Context& context) {
     try {
-        const Json profile =
-            read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
+        const Json profile = read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
         return key_or_null(profile, "mask_one") == reseed.new_masks["mask_one"];
     } catch (const CommandFailure&) {
         return false;
@@ -110,8 +109,7 @@ bool profile_holds_new_masks(const Reseed& reseed, Context& context) {
 Reseed prepare_reseed(const std::string& user_data, std::string_view previous_secret, const std::string& login_state,
                       Context& context) {
     const LoginMaterial material = LoginStateReader(login_state).material();
-    Json profile =
-        read_json_object(read_record(context.working_directory.resolve(profile_settings_from_root)));
+    Json profile = read_json_object(read_record(context.working_directory.resolve(profile_settings_from_root)));
     Json record = read_json_text(user_data);
     Json& logins = stored_logins(record);
     std::deque<Wiped<std::string>> passwords;

@@ -1,14 +1,14 @@
 #include "shell/application.hpp"
 
+#include "shell/bridge.hpp"
+#include "shell/folder_names.hpp"
+#include "shell/main_window.hpp"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
-
-#include "shell/bridge.hpp"
-#include "shell/folder_names.hpp"
-#include "shell/main_window.hpp"
 
 namespace tq {
 namespace {

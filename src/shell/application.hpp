@@ -1,11 +1,11 @@
 #pragma once
 
-#include <filesystem>
-#include <stdexcept>
-
 #include "app/dispatcher.hpp"
 #include "app/task_pool.hpp"
 #include "shell/shell_config.hpp"
+
+#include <filesystem>
+#include <stdexcept>
 
 namespace tq {
 

@@ -1,12 +1,12 @@
 #include "shell/bridge.hpp"
 
-#include <exception>
-#include <string>
-
 #include "core/embedded.hpp"
 #include "shell/file_calls.hpp"
 #include "shell/file_dialogs.hpp"
 #include "shell/page_reply.hpp"
+
+#include <exception>
+#include <string>
 
 TQ_DECLARE_EMBEDDED(tq_bridge_script)
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/dispatcher.hpp"
+#include "app/task_pool.hpp"
+#include "shell/bridge_messages.hpp"
+
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
 #include <memory>
-
-#include "app/dispatcher.hpp"
-#include "app/task_pool.hpp"
-#include "shell/bridge_messages.hpp"
 
 namespace tq {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/json_text.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "core/json_text.hpp"
 
 namespace tq {
 

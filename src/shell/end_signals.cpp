@@ -1,8 +1,7 @@
 #include "shell/end_signals.hpp"
 
-#include <gtk/gtk.h>
-
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 
 #include <csignal>
 

@@ -1,11 +1,11 @@
 #include "shell/file_calls.hpp"
 
+#include "core/files.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
-
-#include "core/files.hpp"
 
 namespace tq {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "core/json_text.hpp"
+
+#include <string>
 
 namespace tq {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/json_text.hpp"
+
 #include <gtk/gtk.h>
 
 #include <functional>
-
-#include "core/json_text.hpp"
 
 namespace tq {
 

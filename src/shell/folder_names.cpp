@@ -1,8 +1,8 @@
 #include "shell/folder_names.hpp"
 
-#include <glib.h>
-
 #include "vault/digests.hpp"
+
+#include <glib.h>
 
 namespace tq {
 namespace {

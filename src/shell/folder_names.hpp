@@ -1,9 +1,9 @@
 #pragma once
 
+#include "shell/shell_config.hpp"
+
 #include <filesystem>
 #include <string>
-
-#include "shell/shell_config.hpp"
 
 namespace tq {
 

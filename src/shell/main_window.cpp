@@ -1,10 +1,10 @@
 #include "shell/main_window.hpp"
 
-#include <webkit2/webkit2.h>
-
 #include "core/embedded.hpp"
 #include "shell/folder_names.hpp"
 #include "shell/page_scheme.hpp"
+
+#include <webkit2/webkit2.h>
 
 TQ_DECLARE_EMBEDDED(tq_window_icon)
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "shell/bridge.hpp"
+#include "shell/shell_config.hpp"
+
 #include <gtk/gtk.h>
 
 #include <filesystem>
-
-#include "shell/bridge.hpp"
-#include "shell/shell_config.hpp"
 
 namespace tq {
 

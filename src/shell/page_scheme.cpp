@@ -1,9 +1,9 @@
 #include "shell/page_scheme.hpp"
 
+#include "shell/mime_types.hpp"
+
 #include <memory>
 #include <stdexcept>
-
-#include "shell/mime_types.hpp"
 
 namespace tq {
 namespace {

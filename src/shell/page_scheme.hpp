@@ -1,11 +1,11 @@
 #pragma once
 
+#include "shell/page_table.hpp"
+
 #include <webkit2/webkit2.h>
 
 #include <string>
 #include <string_view>
-
-#include "shell/page_table.hpp"
 
 namespace tq {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <span>
-
 #include "shell/page_table.hpp"
+
+#include <span>
 
 namespace tq {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "shell/shell_config.hpp"
+
 #include <iosfwd>
 #include <optional>
 #include <span>
-
-#include "shell/shell_config.hpp"
 
 namespace tq {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "shell/page_table.hpp"
+
+#include <string>
 
 namespace tq {
 

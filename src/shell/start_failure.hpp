@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "shell/shell_config.hpp"
+
+#include <string>
 
 namespace tq {
 

@@ -1,11 +1,11 @@
 #include "vault/aes_gcm.hpp"
 
+#include "core/failure.hpp"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <climits>
-
-#include "core/failure.hpp"
 
 namespace tq {
 namespace {

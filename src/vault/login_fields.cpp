@@ -1,10 +1,10 @@
 #include "vault/login_fields.hpp"
 
-#include <cstdint>
-#include <limits>
-
 #include "core/failure.hpp"
 #include "vault/sealed_json.hpp"
+
+#include <cstdint>
+#include <limits>
 
 namespace tq {
 namespace {

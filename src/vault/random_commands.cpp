@@ -1,8 +1,8 @@
 #include "vault/random_commands.hpp"
 
 #include "core/decimal_text.hpp"
-#include "vault/digests.hpp"
 #include "platform/random_source.hpp"
+#include "vault/digests.hpp"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/random_source.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "platform/random_source.hpp"
 
 namespace tq {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string_view>
-
 #include "core/json_text.hpp"
 #include "platform/random_source.hpp"
 #include "vault/text_cipher.hpp"
+
+#include <string_view>
 
 namespace tq {
 

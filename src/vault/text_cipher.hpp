@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/random_source.hpp"
+#include "vault/aes_gcm.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "platform/random_source.hpp"
-#include "vault/aes_gcm.hpp"
 
 namespace tq {
 

@@ -1,11 +1,5 @@
 #include "vault/vault_file.hpp"
 
-#include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <limits>
-#include <optional>
-
 #include "core/account_paths.hpp"
 #include "core/decimal_text.hpp"
 #include "core/failure.hpp"
@@ -17,6 +11,12 @@
 #include "vault/sealed_items.hpp"
 #include "vault/text_cipher.hpp"
 #include "vault/vault_record.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
 
 namespace tq {
 namespace {
@@ -141,8 +141,7 @@ void write_vault(std::string_view vault_key, std::string_view secure_key, std::s
 }
 
 VaultReading read_vault(std::string_view vault_key, std::string_view secure_key, Context& context) {
-    const Json profile =
-        read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
+    const Json profile = read_json_text(read_record(context.working_directory.resolve(profile_settings_from_root)));
     DecryptedText vault =
         decrypt_vault_file(context.working_directory.resolve(credentials_from_root), vault_key, vault_fields(profile));
     if (!vault.tag_matched) return {false, "incorrect"};

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "core/json_text.hpp"
 #include "platform/context.hpp"
+
+#include <string>
+#include <string_view>
 
 namespace tq {
 

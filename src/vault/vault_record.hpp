@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/failure.hpp"
+#include "core/json_text.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "core/failure.hpp"
-#include "core/json_text.hpp"
-#include "core/json_text.hpp"
 
 namespace tq {
 

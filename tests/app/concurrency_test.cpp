@@ -4,8 +4,8 @@
 #include "support/temp_folder.hpp"
 #include "vault/digests.hpp"
 
-#include <gtest/gtest.h>
 #include <asio/steady_timer.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>

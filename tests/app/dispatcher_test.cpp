@@ -46,26 +46,32 @@ TEST_F(DispatcherTest, AnswersAndRejectsPageCalls) {
         {R"({"cmd":"Load_profile"})", R"({"rejected":"command Load_profile not found"})"},
         {R"({"cmd":"load_profile "})", R"({"rejected":"command load_profile  not found"})"},
         {R"({"cmd":"no_such"})", R"({"rejected":"command no_such not found"})"},
-        {R"({"cmd":"select_profile"})",
-         R"({"rejected":"invalid args `data` for command `select_profile`: command select_profile missing required key data"})"},
+        {R"({"cmd":"select_profile"})", R"({"rejected":"invalid args `data` for command `select_profile`:)"
+                                        R"( command select_profile missing required key data"})"},
         {R"({"cmd":"select_profile","args":{"data":null}})",
          R"({"rejected":"invalid args `data` for command `select_profile`: invalid type: null, expected a string"})"},
         {R"({"cmd":"get_random","args":{"data":64}})",
-         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: integer `64`, expected a string"})"},
+         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: integer `64`,)"
+         R"( expected a string"})"},
         {R"({"cmd":"get_random","args":{"data":-3}})",
-         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: integer `-3`, expected a string"})"},
+         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: integer `-3`,)"
+         R"( expected a string"})"},
         {R"({"cmd":"get_random","args":{"data":true}})",
-         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: boolean `true`, expected a string"})"},
+         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: boolean `true`,)"
+         R"( expected a string"})"},
         {R"({"cmd":"get_random","args":{"data":1.5}})",
-         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: floating point `1.5`, expected a string"})"},
+         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: floating point `1.5`,)"
+         R"( expected a string"})"},
         {R"({"cmd":"get_random","args":{"data":2.0}})",
-         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: floating point `2.0`, expected a string"})"},
+         R"({"rejected":"invalid args `data` for command `get_random`: invalid type: floating point `2.0`,)"
+         R"( expected a string"})"},
         {R"({"cmd":"get_random","args":{"data":[1]}})",
          R"({"rejected":"invalid args `data` for command `get_random`: invalid type: sequence, expected a string"})"},
         {R"({"cmd":"get_random","args":{"data":{}}})",
          R"({"rejected":"invalid args `data` for command `get_random`: invalid type: map, expected a string"})"},
         {R"({"cmd":"account_import","args":{"data":"x.tar.gz"}})",
-         R"({"rejected":"invalid args `path` for command `account_import`: command account_import missing required key path"})"},
+         R"({"rejected":"invalid args `path` for command `account_import`:)"
+         R"( command account_import missing required key path"})"},
         {R"({"cmd":"account_import","args":{"path":"x.tar.gz"}})", R"({"answer":"path x.tar.gz"})"},
         {R"({"cmd":"select_profile","args":{"data":"abc","path":"p","extra":1}})", R"({"answer":"got abc"})"},
         {R"({"cmd":"load_profile","args":{"data":5}})", R"({"answer":"list"})"},

@@ -1,15 +1,15 @@
 // JSON texts that page calls carry, read through the real command table and
 // dispatcher: only white space may follow the value, and an integer is
 // either kept exactly or the call ends without an answer.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "core/json_text.hpp"
 #include "support/account_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "vault/digests.hpp"
 #include "vault/vault_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace tq {
 namespace {
@@ -41,8 +41,7 @@ TEST_F(StrictJsonTextTest, OnlyWhiteSpaceFollowsTheValueAndIntegersStayExact) {
         {"NUL alone after a hash input", "get_sha256", "[\"a\"]\0"s, no_answer},
         {"NUL between white space", "get_sha512", "[[\"a\"]] \0 "s, no_answer},
         {"NUL before the value", "get_sha256", "\0[\"a\"]"s, no_answer},
-        {"white space after the value", "get_sha256", "[\"a\"] \t\r\n",
-         testing::answer(sha256_text_hex("a"))},
+        {"white space after the value", "get_sha256", "[\"a\"] \t\r\n", testing::answer(sha256_text_hex("a"))},
         {"integer past the unsigned range", "get_sha512", "[[99999999999999999999]]", no_answer},
         {"one past the unsigned range", "get_sha512", "[[18446744073709551616]]", no_answer},
         {"one past the signed range", "get_sha512", "[[-9223372036854775809]]", no_answer},

@@ -1,4 +1,5 @@
 #include "archive/archive_unpack.hpp"
+
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/archive_fixtures.hpp"
@@ -8,7 +9,6 @@
 #include "support/tree_snapshot.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>

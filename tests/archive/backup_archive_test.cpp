@@ -1,4 +1,5 @@
 #include "archive/backup_archive.hpp"
+
 #include "archive/archive_unpack.hpp"
 #include "archive/backups.hpp"
 #include "core/failure.hpp"
@@ -13,8 +14,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <sys/stat.h>
 #include <zlib.h>
 

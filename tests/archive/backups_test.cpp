@@ -1,4 +1,5 @@
 #include "archive/backups.hpp"
+
 #include "core/files.hpp"
 #include "support/file_writing.hpp"
 #include "support/import_tree.hpp"

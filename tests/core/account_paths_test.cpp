@@ -1,4 +1,5 @@
 #include "core/account_paths.hpp"
+
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/temp_folder.hpp"

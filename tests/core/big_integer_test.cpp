@@ -1,4 +1,5 @@
 #include "core/big_integer.hpp"
+
 #include "core/failure.hpp"
 
 #include <gtest/gtest.h>

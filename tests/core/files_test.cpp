@@ -1,4 +1,5 @@
 #include "core/files.hpp"
+
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/working_directory.hpp"
@@ -6,7 +7,6 @@
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -45,8 +45,7 @@ TEST(Files, FailedAtomicReplaceLeavesTheOldEntryAndRemovesTheTemporaryFile) {
 TEST(Files, APairCutAtAnyStepLeavesTheOldPairOrOnceCommittedTheNew) {
     testing::TempFolder folder;
     const auto pair_on_disk = [&folder] {
-        return read_record(folder.path() / "a.json") + "+" +
-               read_record(folder.path() / "b.json");
+        return read_record(folder.path() / "a.json") + "+" + read_record(folder.path() / "b.json");
     };
     const FileReplacement old_pair[] = {{"a.json", "old"}, {"b.json", "old"}};
     std::string first_written;

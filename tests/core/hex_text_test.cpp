@@ -1,4 +1,5 @@
 #include "core/hex_text.hpp"
+
 #include "core/failure.hpp"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
+#include "core/json_text.hpp"
+
+#include "core/failure.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "core/failure.hpp"
-#include "core/json_text.hpp"
 
 namespace tq {
 namespace {
@@ -145,7 +146,8 @@ TEST(JsonMembers, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
 // A secret's text is read into room taken once: the string never moves to
 // a larger buffer while it is read.
 TEST(JsonStringReader, ReadsOneStringIntoRoomTakenAtOnce) {
-    const std::string escaped = "\"" + std::string(300, 'x') + "\\\"\\u00e9\\ud83d\\udd11" + std::string(300, 'y') + "\"";
+    const std::string escaped =
+        "\"" + std::string(300, 'x') + "\\\"\\u00e9\\ud83d\\udd11" + std::string(300, 'y') + "\"";
     const std::string texts[] = {R"("plain")", R"( "" )", escaped, "\"h\xc3\xa9\""};
     for (const std::string& text : texts) {
         std::string read;
@@ -226,7 +228,8 @@ TEST(JsonReader, CompactTextKeepsUtf8AndOrder) {
 }
 
 TEST(JsonReader, MalformedTextFails) {
-    for (const char* text : {"", "{", "[1] x", "\"\xff\"", "{'a':1}"}) EXPECT_ANY_THROW((void)read_json_text(text)) << text;
+    for (const char* text : {"", "{", "[1] x", "\"\xff\"", "{'a':1}"})
+        EXPECT_ANY_THROW((void)read_json_text(text)) << text;
 }
 
 TEST(JsonReader, ARecordToSetKeysInIsAnObject) {

@@ -35,7 +35,8 @@ TEST(WriteAccountDefaults, GivesAnAccountHoldingOnlyRootItsTree) {
     EXPECT_EQ(tree.context().working_directory.current(), tree.root());
     EXPECT_EQ(
         read_record(tree.settings() / "credentials.json"),
-        R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[]})");
+        R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":)"
+        R"([]})");
     EXPECT_EQ(read_record(tree.settings() / "temp.json"), "{}");
     EXPECT_EQ(read_record(tree.settings() / "imageBank.json"), R"({"images":[]})");
     EXPECT_EQ(folder_names(tree.settings()),

@@ -181,11 +181,10 @@ TEST_F(ArchiveImportTest, AnotherAccountTakesOverTheListEntryAndTheBackups) {
         tree.write_archive("archive_of_other_account.tar.gz", file_entries(archived_settings(other_account_id)));
     EXPECT_EQ(import(archive), "success");
 
-    EXPECT_EQ(
-        compact(tree.profile_list()),
-        R"({"accounts":[{"name":"Other","image":"data:other","id":"1111111111111111111111111111111111111111111111111111111111111111"},)"
-        R"({"name":"New","image":"data:new","id":")" +
-            other_account_id + R"("}]})");
+    EXPECT_EQ(compact(tree.profile_list()), R"({"accounts":[{"name":"Other","image":"data:other","id":)"
+                                            R"("1111111111111111111111111111111111111111111111111111111111111111"},)"
+                                            R"({"name":"New","image":"data:new","id":")" +
+                                                other_account_id + R"("}]})");
     const fs::path other = tree.base() / "dat" / "accounts" / other_account_id;
     EXPECT_EQ(testing::folder_names(other), (std::vector<std::string>{"dat", "root"}));
     EXPECT_TRUE(fs::is_empty(other / "root"));

@@ -1,4 +1,5 @@
 #include "data/export_dat.hpp"
+
 #include "archive/archive_limits.hpp"
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"

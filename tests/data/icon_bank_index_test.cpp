@@ -1,14 +1,13 @@
 #include "data/icon_bank_index.hpp"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <fcntl.h>
-
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/account_fixture.hpp"
 #include "support/file_writing.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tq::testing {
 namespace {

@@ -115,7 +115,8 @@ TEST_F(ProfileListTest, ChangeProfileStopsAtARefusedIdBeforeTouchingItsPath) {
         EXPECT_EQ(folder.listing(), before) << id;
         EXPECT_EQ(folder.read("x/dat/settings/profile.json"), "{}") << id;
         EXPECT_EQ(folder.read("dat/index.json"), list) << id;
-        EXPECT_EQ(read_json_text(folder.read("dat/accounts/" + id_a + "/dat/settings/profile.json"))["name"], "Z") << id;
+        EXPECT_EQ(read_json_text(folder.read("dat/accounts/" + id_a + "/dat/settings/profile.json"))["name"], "Z")
+            << id;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "data/profile_removal.hpp"
+
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"

@@ -1,4 +1,5 @@
 #include "data/settings_commands.hpp"
+
 #include "archive/archive_limits.hpp"
 #include "core/failure.hpp"
 #include "support/account_fixture.hpp"

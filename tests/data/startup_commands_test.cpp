@@ -1,4 +1,5 @@
 #include "data/startup_commands.hpp"
+
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "data/account_records.hpp"
@@ -283,8 +284,8 @@ TEST(StartupCommands, RunThroughTheDispatcherFromLaunchToAnAccount) {
     driver.context().working_directory.move_to("../dat/accounts/" + testing::account_id + "/root");
     EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
     EXPECT_EQ(driver.run_line(R"({"cmd":"initial_startup"})"), R"({"answer":"new"})");
-    const Json profile = read_json_text(read_record(
-        start.path() / "dat" / "accounts" / testing::account_id / "dat" / "settings" / "profile.json"));
+    const Json profile = read_json_text(
+        read_record(start.path() / "dat" / "accounts" / testing::account_id / "dat" / "settings" / "profile.json"));
     EXPECT_EQ(profile["id"], testing::account_id);
     EXPECT_EQ(profile["name"], "");
 }

@@ -19,9 +19,7 @@ void DriveFixture::write_profile(const std::string& folder, const std::string& t
     write_whole_file(profile_path(folder), text);
 }
 
-std::string DriveFixture::read_profile(const std::string& folder) const {
-    return read_record(profile_path(folder));
-}
+std::string DriveFixture::read_profile(const std::string& folder) const { return read_record(profile_path(folder)); }
 
 void DriveFixture::plug(const std::string& label) const { std::filesystem::create_directory(drives() / label); }
 
@@ -35,9 +33,7 @@ void DriveFixture::write_key_file(const std::string& label, const std::string& t
     write_whole_file(key_file(label), text);
 }
 
-std::string DriveFixture::read_key_file(const std::string& label) const {
-    return read_record(key_file(label));
-}
+std::string DriveFixture::read_key_file(const std::string& label) const { return read_record(key_file(label)); }
 
 Json DriveFixture::key_entries(const std::string& label) const {
     return read_json_text(read_key_file(label)).at("accounts");

@@ -1,4 +1,5 @@
 #include "drives/drive_key_lookup.hpp"
+
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "drive_fixture.hpp"

@@ -1,4 +1,5 @@
 #include "drives/drive_key_setup.hpp"
+
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"

@@ -9,9 +9,8 @@
 #include "support/temp_folder.hpp"
 #include "support/tree_snapshot.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
 #include "drives/removable_drives.hpp"
+
 #include "core/failure.hpp"
 #include "drive_fixture.hpp"
 #include "platform/drive_listing.hpp"

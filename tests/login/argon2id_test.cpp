@@ -1,4 +1,5 @@
 #include "login/argon2id.hpp"
+
 #include "core/failure.hpp"
 #include "core/hex_text.hpp"
 

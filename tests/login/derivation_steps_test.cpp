@@ -1,4 +1,5 @@
 #include "login/derivation_steps.hpp"
+
 #include "core/failure.hpp"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 #include "login/entry_passwords.hpp"
 
+#include "core/failure.hpp"
+#include "core/json_text.hpp"
+#include "support/temp_folder.hpp"
+#include "support/test_services.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
-
-#include "core/failure.hpp"
-#include "core/json_text.hpp"
-#include "support/temp_folder.hpp"
-#include "support/test_services.hpp"
 
 // Known answers printed by entry_password_vectors.py (hashlib and Python's
 // own UTF-16 codec), kept next to this file.

@@ -1,6 +1,7 @@
 // The login's refusals and its use of the shared login state, through the
 // real functions on a profile lived through the headless driver.
 #include "login/image_grid_login.hpp"
+
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "login_life.hpp"

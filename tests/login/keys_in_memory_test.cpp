@@ -195,8 +195,8 @@ protected:
     }
 
     [[nodiscard]] Json profile() const {
-        return read_json_text(read_record(start_.path() / "dat" / "accounts" / life_account_id / "dat" /
-                                                          "settings" / "profile.json"));
+        return read_json_text(
+            read_record(start_.path() / "dat" / "accounts" / life_account_id / "dat" / "settings" / "profile.json"));
     }
 
     [[nodiscard]] std::vector<MemoryFinding> copies_of(const std::vector<MemoryNeedle>& secrets) const {

@@ -1,6 +1,7 @@
 // Changes of login through the headless driver, and a commit cut short at
 // every one of its disk steps.
 #include "login/login_change.hpp"
+
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"

@@ -1,4 +1,5 @@
 #include "login/login_keys.hpp"
+
 #include "core/failure.hpp"
 #include "login/login_material.hpp"
 #include "login_samples.hpp"

@@ -1,4 +1,5 @@
 #include "login/login_material.hpp"
+
 #include "core/failure.hpp"
 #include "login_samples.hpp"
 

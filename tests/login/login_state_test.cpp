@@ -42,9 +42,8 @@ TEST(LoginStateReader, ReadsBackWhatTheTextHolds) {
 // The hashes read as masks do, a number's text too; escapes are read as
 // the characters they stand for.
 TEST(LoginStateReader, ReadsHashesAsMasksAndEscapedTexts) {
-    const LoginStateReader state(
-        R"({"hash_one_done":123,"hash_two_done":"\u0034\u0035","hash_one_origin":"\u0031",)"
-        R"("full_chunk":"[\"\\u0032\",\"3\"]","iterations":4294967297})");
+    const LoginStateReader state(R"({"hash_one_done":123,"hash_two_done":"\u0034\u0035","hash_one_origin":"\u0031",)"
+                                 R"("full_chunk":"[\"\\u0032\",\"3\"]","iterations":4294967297})");
     EXPECT_EQ(state.hash("hash_one_done"), BigInteger(123));
     EXPECT_EQ(state.hash("hash_two_done"), BigInteger(45));
     const LoginMaterial material = state.material();

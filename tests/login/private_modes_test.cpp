@@ -3,7 +3,6 @@
 #include "login_life.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 // refusals, the salt drawn again when a password would mask to the marker,
 // and a re-seed cut short at every one of its disk steps.
 #include "login/reseeding.hpp"
+
 #include "core/failure.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
@@ -388,10 +389,8 @@ TEST_F(ReseedLife, CutAtEveryStepTheSamePicturesOpenTheVaultWithThePasswordsKept
             EXPECT_EQ(profile["mask_two"], (reseeded ? reseed.new_masks : read_json_text(profile_before))["mask_two"])
                 << "step " << k;
             if (!reseeded) {
-                EXPECT_EQ(read_record(life_.settings() / "profile.json"), profile_before)
-                    << "step " << k;
-                EXPECT_EQ(read_record(life_.settings() / "credentials.json"), credentials_before)
-                    << "step " << k;
+                EXPECT_EQ(read_record(life_.settings() / "profile.json"), profile_before) << "step " << k;
+                EXPECT_EQ(read_record(life_.settings() / "credentials.json"), credentials_before) << "step " << k;
             }
             auto& [opened, secret] = logins[profile["mask_one"]];
             if (opened.empty()) {

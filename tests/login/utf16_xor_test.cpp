@@ -1,10 +1,10 @@
 #include "login/utf16_xor.hpp"
 
+#include "core/failure.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "core/failure.hpp"
 
 namespace tq {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/child_process.hpp"
+
 #include "core/failure.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cerrno>

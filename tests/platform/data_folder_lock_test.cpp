@@ -7,7 +7,6 @@
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -1,7 +1,6 @@
 #include "platform/platform_services.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,4 +1,5 @@
 #include "platform/random_source.hpp"
+
 #include "core/hex_text.hpp"
 #include "support/test_services.hpp"
 

@@ -1,13 +1,13 @@
 #include "shell/file_calls.hpp"
 
+#include "core/files.hpp"
+#include "support/file_writing.hpp"
+#include "support/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
-
-#include "core/files.hpp"
-#include "support/file_writing.hpp"
-#include "support/temp_folder.hpp"
 
 namespace tq::testing {
 namespace {

@@ -1,10 +1,10 @@
 #include "shell/page_table.hpp"
 
+#include "core/files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "core/files.hpp"
 
 namespace tq {
 [[nodiscard]] PageTable test_pages();

@@ -1,11 +1,11 @@
 #include "support/file_writing.hpp"
 
-#include <fcntl.h>
-
 #include "core/failure.hpp"
 #include "core/file_descriptor.hpp"
 #include "core/file_faults.hpp"
 #include "core/files.hpp"
+
+#include <fcntl.h>
 
 namespace tq {
 

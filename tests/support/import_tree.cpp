@@ -8,7 +8,8 @@ namespace tq::testing {
 namespace {
 
 std::string listed_profiles() {
-    return R"({"accounts":[{"name":"Other","image":"data:other","id":"1111111111111111111111111111111111111111111111111111111111111111"},)"
+    return R"({"accounts":[{"name":"Other","image":"data:other","id":)"
+           R"("1111111111111111111111111111111111111111111111111111111111111111"},)"
            R"({"name":"Old","image":"data:old","id":")" +
            account_id + R"("}]})";
 }
@@ -59,8 +60,6 @@ std::filesystem::path ImportTree::write_archive(const std::string& fixture,
     return path;
 }
 
-Json ImportTree::profile_list() const {
-    return read_json_text(read_record(base() / "dat" / "index.json"));
-}
+Json ImportTree::profile_list() const { return read_json_text(read_record(base() / "dat" / "index.json")); }
 
 }  // namespace tq::testing

@@ -1,5 +1,7 @@
 #include "vault/aes_gcm.hpp"
 
+#include "core/hex_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/hex_text.hpp"
 
 namespace tq {
 namespace {

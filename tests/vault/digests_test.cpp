@@ -1,9 +1,10 @@
 #include "vault/digests.hpp"
-#include "core/failure.hpp"
-#include "support/test_services.hpp"
+
 #include "core/decimal_text.hpp"
+#include "core/failure.hpp"
 #include "core/hex_text.hpp"
 #include "platform/random_source.hpp"
+#include "support/test_services.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "headless_driver.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_services.hpp"
 #include "vault/digests.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tq {
 namespace {

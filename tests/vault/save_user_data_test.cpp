@@ -1,10 +1,10 @@
 #include "vault/save_user_data.hpp"
 
-#include <gtest/gtest.h>
-
 #include "core/failure.hpp"
 #include "support/account_fixture.hpp"
 #include "vault/vault_file.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tq {
 namespace {

@@ -1,5 +1,8 @@
 #include "vault/text_cipher.hpp"
 
+#include "core/failure.hpp"
+#include "support/test_services.hpp"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -8,9 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/failure.hpp"
-#include "support/test_services.hpp"
 
 namespace tq {
 namespace {

@@ -2,6 +2,10 @@
 // with the repeatable random source: the expected files were made by an
 // earlier build of the vault code and are kept as fixtures, so any change of
 // a stored or answered byte shows here.
+#include "core/failure.hpp"
+#include "core/json_text.hpp"
+#include "support/account_fixture.hpp"
+#include "vault/digests.hpp"
 #include "vault/vault_file.hpp"
 
 #include <gtest/gtest.h>
@@ -9,11 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "core/failure.hpp"
-#include "core/json_text.hpp"
-#include "support/account_fixture.hpp"
-#include "vault/digests.hpp"
 
 namespace tq {
 namespace {

@@ -1,15 +1,15 @@
 #include "vault/vault_file.hpp"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-
 #include "core/decimal_text.hpp"
 #include "core/failure.hpp"
 #include "core/files.hpp"
 #include "support/account_fixture.hpp"
 #include "support/file_writing.hpp"
 #include "vault/text_cipher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace tq {
 namespace {
@@ -56,9 +56,9 @@ protected:
     // The stored record, decrypted with the vault fields of the profile.
     [[nodiscard]] std::string stored_record() const {
         const Json fields = profile();
-        const DecryptedText vault =
-            decrypt_text(vault_key, string_member(read_json_text(credentials_text()), "data"), string_member(fields, "iv"),
-                         string_member(fields, "tag"), member(fields, "len").get<std::uint64_t>());
+        const DecryptedText vault = decrypt_text(vault_key, string_member(read_json_text(credentials_text()), "data"),
+                                                 string_member(fields, "iv"), string_member(fields, "tag"),
+                                                 member(fields, "len").get<std::uint64_t>());
         EXPECT_TRUE(vault.tag_matched);
         return vault.text;
     }
@@ -96,7 +96,8 @@ TEST_F(VaultFileTest, SealsWhereTheRecordSaysAndReadsItBack) {
         {"secure and plain notes side by side",
          R"({"notes":[{"secure":"1","title":"n1","body":"b"},{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})",
          R"({"notes":["sealed",{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})",
-         R"({"notes":[{"secure":"1","title":"n1","body":"b"},{"secure":"0","title":"n2"},{"title":"n3","secure":""}]})"},
+         R"({"notes":[{"secure":"1","title":"n1","body":"b"},{"secure":"0","title":"n2"},{"title":"n3","secure":)"
+         R"(""}]})"},
         {"only the text 1 is secure", R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})",
          R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})",
          R"({"payment":[{"secure":"01"},{"secure":"1 "},{"secure":"true"}]})"},
@@ -173,22 +174,28 @@ struct LoginReadCase {
 TEST_F(VaultFileTest, LoginsThatCannotBeRestoredAreNeitherStoredNorRead) {
     const LoginReadCase cases[] = {
         {"without saltOld",
-         R"({"title":"t","passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1"})",
+         R"({"title":"t","passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":)"
+         R"("p0","salt":"s1"})",
          R"([16,12,3,2,"p1","p0","s1",null])"},
         {"passLength as text",
-         R"({"passLength":"16","passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"({"passLength":"16","passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":)"
+         R"("s1","saltOld":"s0"})",
          R"(["16",12,3,2,"p1","p0","s1","s0"])"},
         {"complexity as text",
-         R"({"passLength":16,"passLengthOld":12,"complexity":"3","complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"({"passLength":16,"passLengthOld":12,"complexity":"3","complexityOld":2,"pass":"p1","passOld":"p0","salt":)"
+         R"("s1","saltOld":"s0"})",
          R"([16,12,"3",2,"p1","p0","s1","s0"])"},
         {"passLength with a fraction",
-         R"({"passLength":16.0,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"({"passLength":16.0,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":"p1","passOld":"p0","salt":)"
+         R"("s1","saltOld":"s0"})",
          R"([16.0,12,3,2,"p1","p0","s1","s0"])"},
         {"complexity above 64 signed bits",
-         R"({"passLength":16,"passLengthOld":12,"complexity":9223372036854775808,"complexityOld":2,"pass":"p1","passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"({"passLength":16,"passLengthOld":12,"complexity":9223372036854775808,"complexityOld":2,"pass":"p1",)"
+         R"("passOld":"p0","salt":"s1","saltOld":"s0"})",
          R"([16,12,9223372036854775808,2,"p1","p0","s1","s0"])"},
         {"pass as a number",
-         R"({"passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":5,"passOld":"p0","salt":"s1","saltOld":"s0"})",
+         R"({"passLength":16,"passLengthOld":12,"complexity":3,"complexityOld":2,"pass":5,"passOld":"p0","salt":"s1",)"
+         R"("saltOld":"s0"})",
          R"([16,12,3,2,5,"p0","s1","s0"])"},
         {"login not an object", R"("login")", nullptr},
     };
@@ -221,11 +228,12 @@ TEST_F(VaultFileTest, LoginsThatCannotBeRestoredAreNeitherStoredNorRead) {
 TEST_F(VaultFileTest, Signed64BitIntegersAreRestored) {
     write_vault(
         vault_key, secure_key,
-        R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})",
+        R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,)"
+        R"("complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})",
         context());
-    EXPECT_EQ(
-        read_vault(vault_key, secure_key, context()).text,
-        R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,"complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})");
+    EXPECT_EQ(read_vault(vault_key, secure_key, context()).text,
+              R"({"passwords":[{"passLength":-9223372036854775808,"passLengthOld":9223372036854775807,"complexity":0,)"
+              R"("complexityOld":-1,"pass":"","passOld":"","salt":"","saltOld":""}]})");
 }
 
 struct KeyCase {

@@ -17,9 +17,11 @@ namespace {
 constexpr const char* vault_key = "vault-key-material";
 constexpr const char* secure_key = "secure-key-material";
 constexpr const char* old_record =
-    R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[{"secure":"0","n":"old"}]})";
+    R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":)"
+    R"([{"secure":"0","n":"old"}]})";
 constexpr const char* new_record =
-    R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":[{"secure":"1","n":"new"}]})";
+    R"({"passwords":[],"payment":[],"identification":{"passports":[],"driversLicence":[],"passCard":[]},"notes":)"
+    R"([{"secure":"1","n":"new"}]})";
 
 // Profile fields that must land with the vault they belong to, as a
 // re-seed's masks do.

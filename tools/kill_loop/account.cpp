@@ -103,7 +103,8 @@ void prepare_account(const FolderLock& lock, AccountKeys& keys, const std::files
         std::filesystem::create_directories(drives / key_drive_label);
         expect_answer(driver, "usb_str_setup", key_drive_selection(), "success");
     }
-    const Json first_login = read_json_text(answer_of(driver, "pass_gen_one", login_request(first_grid_size, "settings")));
+    const Json first_login =
+        read_json_text(answer_of(driver, "pass_gen_one", login_request(first_grid_size, "settings")));
     if (first_login.value("mode", "") != "FIRST") throw std::runtime_error("the first login did not open the vault");
     expect_answer(driver, "save_user_data", saved_record({.id = 0, .entries = small_record_entries}), "success");
     keys.take_from(driver.context().storage);

@@ -51,9 +51,10 @@ void look_at_drive(const fs::path& drive, LoginChangeFindings& findings) {
 // The login the pages make after a start; a fault unless it opens.
 void log_in(HeadlessDriver& driver, LoginChangeFindings& findings) {
     const std::string answer = answer_of(driver, "pass_gen_one", login_request(findings.grid, "settings"));
-    const bool opened = findings.change_open ? answer == "second_pass"
-                                             : answer.starts_with('{') &&
-                                                   whole_record_mark(read_json_text(answer).value("data", "")).has_value();
+    const bool opened =
+        findings.change_open
+            ? answer == "second_pass"
+            : answer.starts_with('{') && whole_record_mark(read_json_text(answer).value("data", "")).has_value();
     if (!opened)
         findings.faults.push_back(
             {FaultKind::login_locked, "grid " + std::to_string(findings.grid) + " answered " + answer.substr(0, 80)});

@@ -238,9 +238,10 @@ int run(const Options& options) {
     if (!options.folder.empty()) changes.folder += "-account-changes";
     const fs::path changes_folder = options.drive_key_change ? fs::path() : base_folder(changes);
     const std::size_t change_faults =
-        changes_folder.empty() ? 0
-                               : run_account_change_loops({changes_folder, options.change_kills.value_or(options.iterations),
-                                                           options.large_entries, options.seed});
+        changes_folder.empty()
+            ? 0
+            : run_account_change_loops({changes_folder, options.change_kills.value_or(options.iterations),
+                                        options.large_entries, options.seed});
     if (figures.fault_count() != 0 || change_faults != 0) {
         std::cout << "FAILED; the base folders are kept: " << base.string() << ", " << changes_folder.string()
                   << (drives.empty() ? "" : ", and the drives: " + drives.string()) << std::endl;
