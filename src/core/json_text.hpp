@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// JSON text in and out: the reader and the compact writer every record and
-// page call goes through. bench/json_text.cpp measures both against the
-// library's own parse and dump.
+// JSON text in and out: the reader (json_reader.cpp) and the compact writer
+// (json_writer.cpp) every record and page call goes through, over the byte
+// scanners they share (json_scanning.hpp). bench/json_text.cpp measures both
+// against the library's own parse and dump.
 
 namespace tq {
 
@@ -55,10 +56,6 @@ struct JsonMember {
 // read to: a secret read so is never left behind in a smaller buffer that
 // had to grow. Anything but one JSON string ends the command.
 void read_json_string(std::string_view value, std::string& text);
-
-// The length of the text's leading run of bytes that a JSON string holds as
-// they stand: printable ASCII other than the quote and the backslash.
-[[nodiscard]] std::size_t plain_json_text_length(std::string_view text);
 
 // Parses a record that keys are set in: a JSON object, else it fails.
 [[nodiscard]] Json read_json_object(std::string_view text);

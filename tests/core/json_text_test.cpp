@@ -1,6 +1,7 @@
 #include "core/json_text.hpp"
 
 #include "core/failure.hpp"
+#include "core/json_scanning.hpp"
 
 #include <gtest/gtest.h>
 
@@ -161,15 +162,15 @@ TEST(JsonStringReader, ReadsOneStringIntoRoomTakenAtOnce) {
     }
 }
 
-TEST(JsonWriter, PlainTextRunsStopAtTheFirstByteJsonWouldNotHoldAsItStands) {
-    EXPECT_EQ(plain_json_text_length(""), 0u);
-    EXPECT_EQ(plain_json_text_length("0123456789abcdef ~\x7f"), 19u);
+TEST(JsonScanning, PlainTextRunsStopAtTheFirstByteJsonWouldNotHoldAsItStands) {
+    EXPECT_EQ(json_scanning::plain_json_text_length(""), 0u);
+    EXPECT_EQ(json_scanning::plain_json_text_length("0123456789abcdef ~\x7f"), 19u);
     for (const char special : {'"', '\\', '\x1f', '\0', '\x80', '\xc3', '\xff'}) {
         // Every place in and after the first eight-byte word.
         for (std::size_t at = 0; at < 20; ++at) {
             std::string text(20, 'a');
             text[at] = special;
-            EXPECT_EQ(plain_json_text_length(text), at) << static_cast<int>(special) << " at " << at;
+            EXPECT_EQ(json_scanning::plain_json_text_length(text), at) << static_cast<int>(special) << " at " << at;
         }
     }
 }

@@ -1,10 +1,6 @@
-#include "core/json_text.hpp"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "core/failure.hpp"
+#include "core/json_scanning.hpp"
+#include "core/json_text.hpp"
 #include "core/large_text.hpp"
 #include "core/unicode_text.hpp"
 #include "core/wiped.hpp"
@@ -26,6 +22,9 @@
 namespace tq {
 namespace {
 
+using json_scanning::plain_json_text_length;
+using json_scanning::utf8_sequence_length;
+
 // The longest run of decimal digits that always fits a 64-bit integer.
 constexpr std::size_t safe_integer_digits = 18;
 
@@ -36,55 +35,6 @@ constexpr std::size_t longest_utf8 = 4;
 
 // A run of plain bytes in a text that is copied as a block of this size.
 constexpr std::size_t short_run = 16;
-
-bool is_plain_byte(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\'; }
-
-#ifdef __SSE2__
-// Sixteen bytes are scanned at a time: a signed comparison with 0x20 finds
-// the control characters and, as negative, every byte from 0x80 at once.
-constexpr std::size_t scan_bytes = 16;
-
-// Where the first byte that is not plain lies among the scan's bytes, or
-// scan_bytes when they are all plain.
-std::size_t first_special_byte(const char* bytes) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))),
-        _mm_cmplt_epi8(block, _mm_set1_epi8(0x20)));
-    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(special));
-    return marks == 0 ? scan_bytes : static_cast<std::size_t>(std::countr_zero(marks));
-}
-#else
-// Eight bytes at a time: whether any byte of the word is not plain. Each
-// test is exact for the word as a whole (Hacker's Delight, "find a byte").
-constexpr std::size_t scan_bytes = sizeof(std::uint64_t);
-constexpr std::uint64_t every_byte = 0x0101010101010101;
-constexpr std::uint64_t high_bits = 0x8080808080808080;
-
-constexpr std::uint64_t any_byte_below(std::uint64_t word, std::uint64_t bound) {
-    return (word - every_byte * bound) & ~word & high_bits;
-}
-
-constexpr std::uint64_t any_byte_equal(std::uint64_t word, unsigned char byte) {
-    return any_byte_below(word ^ (every_byte * byte), 1);
-}
-
-// The special bytes of an eight-byte word, each marked by its high bit. A
-// mark can be false only in a byte above a true one, so the lowest mark is
-// always the first special byte.
-std::size_t first_special_byte(const char* bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    const std::uint64_t marks =
-        (word & high_bits) | any_byte_below(word, 0x20) | any_byte_equal(word, '"') | any_byte_equal(word, '\\');
-    if (marks == 0) return scan_bytes;
-    if constexpr (std::endian::native == std::endian::little) {
-        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-    } else {
-        return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
-    }
-}
-#endif
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -129,40 +79,6 @@ std::optional<std::uint32_t> hex_unit(std::string_view text, std::size_t at) {
             return std::nullopt;
     }
     return unit;
-}
-
-bool in_range(std::string_view text, std::size_t at, unsigned char low, unsigned char high) {
-    if (at >= text.size()) return false;
-    const auto byte = static_cast<unsigned char>(text[at]);
-    return byte >= low && byte <= high;
-}
-
-// The length of the well-formed UTF-8 sequence at `at` (no overlong form,
-// no surrogate, nothing above U+10FFFF), or 0: the sequences the library
-// takes in a text.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (!in_range(text, at + 1, low, high)) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (!in_range(text, at + k, 0x80, 0xBF)) return 0;
-    }
-    return length;
 }
 
 // A decoded text written straight into its string's bytes and cut to what
@@ -582,16 +498,6 @@ private:
 
 }  // namespace
 
-std::size_t plain_json_text_length(std::string_view text) {
-    std::size_t length = 0;
-    for (; length + scan_bytes <= text.size(); length += scan_bytes) {
-        const std::size_t plain = first_special_byte(text.data() + length);
-        if (plain < scan_bytes) return length + plain;
-    }
-    while (length < text.size() && is_plain_byte(static_cast<unsigned char>(text[length]))) ++length;
-    return length;
-}
-
 Json read_json_text(std::string_view text, std::size_t depth) { return JsonReader(text, depth).read_document(); }
 
 Json read_json_text(std::string_view text, LoneSurrogates lone_surrogates) {
@@ -616,226 +522,6 @@ std::vector<JsonMember> read_object_members(std::string_view text, std::size_t d
 
 std::vector<std::string_view> read_array_elements(std::string_view text, std::size_t depth) {
     return JsonReader(text, depth).read_elements();
-}
-
-namespace {
-
-// What the writer does with a text that is not UTF-8: hand it to the
-// library, which refuses it or writes U+FFFD in its place.
-void append_library_string(std::string& text, std::string_view value, InvalidUtf8 invalid) {
-    const auto handler =
-        invalid == InvalidUtf8::replaced ? Json::error_handler_t::replace : Json::error_handler_t::strict;
-    text += Json(std::string(value)).dump(-1, ' ', false, handler);
-}
-
-// The escape the library writes for a control character, a quote or a
-// backslash; gives its length.
-std::size_t write_escape(unsigned char byte, char* out) {
-    const auto short_escape = [out](char letter) {
-        out[0] = '\\';
-        out[1] = letter;
-        return std::size_t{2};
-    };
-    switch (byte) {
-    case '"': return short_escape('"');
-    case '\\': return short_escape('\\');
-    case '\b': return short_escape('b');
-    case '\f': return short_escape('f');
-    case '\n': return short_escape('n');
-    case '\r': return short_escape('r');
-    case '\t': return short_escape('t');
-    default: {
-        constexpr std::string_view digits = "0123456789abcdef";
-        const std::array<char, 6> escape = {'\\', 'u', '0', '0', digits[byte >> 4], digits[byte & 0xF]};
-        std::memcpy(out, escape.data(), escape.size());
-        return escape.size();
-    }
-    }
-}
-
-// Escaped text gathers in a block on the stack and goes to the string a
-// block at a time: a text of tens of megabytes with a quote every few bytes
-// then costs no call on the string per quote. The block may hold a
-// secret's text (a vault's passwords on their way into the stored record),
-// so what it held is wiped when it goes.
-class GatheredText {
-public:
-    explicit GatheredText(std::string& text) : text_(text) {}
-    GatheredText(const GatheredText&) = delete;
-    GatheredText& operator=(const GatheredText&) = delete;
-    ~GatheredText() {
-        std::span<char> held(block_.data(), held_);
-        wipe(held);
-    }
-
-    // Where the next bytes go, with room for `count` of them, all of which
-    // may be written.
-    [[nodiscard]] char* room(std::size_t count) {
-        if (used_ + count > block_.size()) flush();
-        held_ = std::max(held_, used_ + count);
-        return block_.data() + used_;
-    }
-    // How many of them count.
-    void wrote(std::size_t count) { used_ += count; }
-    void flush() {
-        text_.append(block_.data(), used_);
-        used_ = 0;
-    }
-
-private:
-    std::array<char, 4096> block_;
-    std::size_t used_ = 0;
-    std::size_t held_ = 0;
-    std::string& text_;
-};
-
-// A string in quotes, byte for byte as the library's serializer writes it
-// (UTF-8 kept, the escapes above). Past its leading plain run the text is
-// scanned a block of bytes at a time and gathered before it goes to the
-// string: a vault's text of tens of megabytes, with a quote every few
-// bytes, is written in one pass. A text that is not UTF-8 is the
-// library's to write.
-void append_string(std::string& text, std::string_view value, InvalidUtf8 invalid) {
-    constexpr std::size_t widest_escape = 6;
-    const std::size_t start = text.size();
-    // The leading plain run, often the whole text (a hex text, a name),
-    // goes to the string in one copy.
-    const std::size_t lead = plain_json_text_length(value);
-    text.push_back('"');
-    text.append(value.data(), lead);
-    if (lead == value.size()) {
-        text.push_back('"');
-        return;
-    }
-    GatheredText gathered(text);
-    const char* in = value.data() + lead;
-    const char* const end = value.data() + value.size();
-    while (in != end) {
-        // Room for one step: a scan's bytes and an escape or a sequence.
-        char* out = gathered.room(scan_bytes + widest_escape);
-        std::size_t plain = 0;
-        if (static_cast<std::size_t>(end - in) >= scan_bytes) {
-            // The whole scan is copied; only its plain bytes count.
-            std::memcpy(out, in, scan_bytes);
-            plain = first_special_byte(in);
-            in += plain;
-            if (plain == scan_bytes) {
-                gathered.wrote(plain);
-                continue;
-            }
-        } else if (is_plain_byte(static_cast<unsigned char>(*in))) {
-            *out = *in++;
-            gathered.wrote(1);
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(*in);
-        if (byte < 0x80) {
-            gathered.wrote(plain + write_escape(byte, out + plain));
-            ++in;
-            continue;
-        }
-        const std::size_t length = utf8_sequence_length(value, static_cast<std::size_t>(in - value.data()));
-        if (length == 0) {
-            text.resize(start);
-            return append_library_string(text, value, invalid);
-        }
-        std::memcpy(out + plain, in, length);
-        gathered.wrote(plain + length);
-        in += length;
-    }
-    *gathered.room(1) = '"';
-    gathered.wrote(1);
-    gathered.flush();
-}
-
-template <class Integer>
-void append_decimal(std::string& text, Integer value) {
-    char digits[24];
-    text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
-}
-
-// The compact text's length as far as it is cheap to know: exact for
-// structure and plain texts, a fair guess for numbers and short escaped
-// texts, and for a long text room for a quote in every place (a vault's
-// text held as a string grows by a tenth to a sixth): room never written
-// costs no memory. The text is then laid out once instead of growing by doubling,
-// which for a record of megabytes costs copies and fresh pages.
-std::size_t compact_length_guess(const Json& value) {
-    constexpr std::size_t number_guess = 20;
-    constexpr std::size_t long_text = std::size_t{64} << 10;
-    switch (value.type()) {
-    case Json::value_t::object: {
-        std::size_t length = 2 + value.size();
-        for (const auto& [key, member_value] : value.get_ref<const Json::object_t&>()) {
-            length += key.size() + 3 + compact_length_guess(member_value);
-        }
-        return length;
-    }
-    case Json::value_t::array: {
-        std::size_t length = 2 + value.size();
-        for (const Json& element : value.get_ref<const Json::array_t&>()) length += compact_length_guess(element);
-        return length;
-    }
-    case Json::value_t::string: {
-        const std::size_t length = value.get_ref<const std::string&>().size();
-        return length < long_text ? length + 2 : 2 * length + 2;
-    }
-    case Json::value_t::boolean: return 5;
-    case Json::value_t::null: return 4;
-    default: return number_guess;
-    }
-}
-
-void append_value(std::string& text, const Json& value, InvalidUtf8 invalid) {
-    switch (value.type()) {
-    case Json::value_t::object: {
-        text.push_back('{');
-        const char* separator = "";
-        for (const auto& [key, member_value] : value.get_ref<const Json::object_t&>()) {
-            text += separator;
-            separator = ",";
-            append_string(text, key, invalid);
-            text.push_back(':');
-            append_value(text, member_value, invalid);
-        }
-        text.push_back('}');
-        return;
-    }
-    case Json::value_t::array: {
-        text.push_back('[');
-        const char* separator = "";
-        for (const Json& element : value.get_ref<const Json::array_t&>()) {
-            text += separator;
-            separator = ",";
-            append_value(text, element, invalid);
-        }
-        text.push_back(']');
-        return;
-    }
-    case Json::value_t::string: append_string(text, value.get_ref<const std::string&>(), invalid); return;
-    case Json::value_t::number_integer: append_decimal(text, value.get<std::int64_t>()); return;
-    case Json::value_t::number_unsigned: append_decimal(text, value.get<std::uint64_t>()); return;
-    case Json::value_t::boolean: text += value.get<bool>() ? "true" : "false"; return;
-    case Json::value_t::null: text += "null"; return;
-    default: text += value.dump();
-    }
-}
-
-}  // namespace
-
-void append_compact(std::string& text, const Json& value) { append_value(text, value, InvalidUtf8::refused); }
-
-std::string compact(const Json& value, InvalidUtf8 invalid) {
-    std::string text;
-    reserve_large_text(text, compact_length_guess(value));
-    append_value(text, value, invalid);
-    return text;
-}
-
-Json read_json_object(std::string_view text) {
-    Json value = read_json_text(text);
-    if (!value.is_object()) fail("not a JSON object");
-    return value;
 }
 
 }  // namespace tq
