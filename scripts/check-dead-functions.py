@@ -101,7 +101,10 @@ def inlined_functions(program):
     declaration that carries the name."""
     dump = subprocess.Popen(["readelf", "--debug-dump=info", program], stdout=subprocess.PIPE, text=True,
                             stderr=subprocess.DEVNULL)
-    kept = subprocess.Popen(["grep", "-E", r"DW_TAG_|DW_AT_(abstract_origin|specification|linkage_name)"],
+    # An entry points to the one it completes by its abstract origin (an
+    # inlined copy) or by DWARF's attribute for an out-of-line definition of
+    # a declaration, DW_AT_spec...: both lead towards the linkage name.
+    kept = subprocess.Popen(["grep", "-E", r"DW_TAG_|DW_AT_(abstract_origin|spec[a-z]*|linkage_name)"],
                             stdin=dump.stdout, stdout=subprocess.PIPE, text=True)
     origin, linkage_name, inlined = {}, {}, []
     entry = None
@@ -113,7 +116,7 @@ def inlined_functions(program):
                 inlined.append(entry)
         elif "DW_AT_linkage_name" in line:
             linkage_name[entry] = line.rsplit(None, 1)[-1]
-        elif "DW_AT_abstract_origin" in line or "DW_AT_specification" in line:
+        elif "DW_AT_abstract_origin" in line or "DW_AT_spec" in line:
             origin[entry] = int(line[line.index("<0x") + 3:line.rindex(">")], 16)
     if kept.wait() != 0 or dump.wait() != 0:
         sys.exit("dead-function check: cannot read the debug information")
